@@ -1,0 +1,24 @@
+# Every library the layers use, gathered behind one interface target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(CURL REQUIRED)
+find_package(tinyxml2 CONFIG REQUIRED)
+pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
+pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
+
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
+find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
+
+find_package(JNI REQUIRED)
+
+add_library(pc_deps INTERFACE)
+target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
+                                                   ${JNI_INCLUDE_DIRS})
+target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 PkgConfig::JANSSON
+                                        ZLIB::ZLIB PNG::PNG CURL::libcurl Threads::Threads
+                                        ${JAVA_JVM_LIBRARY} m)
+get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)
+set(CMAKE_BUILD_RPATH ${PC_JVM_LIBRARY_DIR})
+set(CMAKE_INSTALL_RPATH ${PC_JVM_LIBRARY_DIR})

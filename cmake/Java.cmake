@@ -1,0 +1,11 @@
+# The app's Java part, compiled into one jar that the desktop host and the JVM tests load.
+find_package(Java 17 COMPONENTS Development REQUIRED)
+include(UseJava)
+file(GLOB_RECURSE PC_JAVA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/java/*.java)
+if(PC_JAVA_SOURCES)
+  add_jar(pc_java SOURCES ${PC_JAVA_SOURCES} OUTPUT_NAME pebblecrest)
+  get_target_property(PC_JAR_FILE pc_java JAR_FILE)
+else()
+  set(PC_JAR_FILE "")
+endif()
+target_compile_definitions(engine PUBLIC PC_JAR_PATH="${PC_JAR_FILE}")

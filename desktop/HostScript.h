@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+// The desktop host's input script: one event a line, at a time in seconds.
+//   1.50 down 0 640 360      touch 0 goes down at (640, 360), design points, y up
+//   1.60 move 0 650 360
+//   1.70 up 0 650 360
+//   2.00 key 164 down        key code 164 (Enter) pressed; "up" releases it
+//   3.00 background          the app goes to the background; "foreground" brings it back
+// Blank lines and lines starting with "#" are ignored.
+struct HostEvent {
+    enum class Kind { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, KEY_DOWN, KEY_UP, BACKGROUND, FOREGROUND };
+    double time = 0;
+    Kind kind = Kind::TOUCH_DOWN;
+    int id = 0;  // touch id or key code
+    engine::Vec2 point;
+};
+
+// Parses a script; a malformed line is reported in `error` (with its number) and stops parsing.
+bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);

@@ -1,0 +1,119 @@
+// The desktop host: runs the game headless at 60 frames a second, feeds it a scripted input and
+// prints a readable log of what happens.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostApplication.h"
+#include "HostScript.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+
+namespace {
+
+struct Options {
+    std::string resources = "Resources";
+    std::string writable;
+    std::string script;
+    double seconds = 5.0;
+    HostSettings settings;
+};
+
+void usage() {
+    std::printf(
+        "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
+        "                   [--no-jvm] [--level N]\n");
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--resources" && next(v)) o.resources = v;
+        else if (a == "--writable" && next(v)) o.writable = v;
+        else if (a == "--script" && next(v)) o.script = v;
+        else if (a == "--seconds" && next(v)) o.seconds = std::atof(v.c_str());
+        else if (a == "--level" && next(v)) o.settings.startLevel = std::atoi(v.c_str());
+        else if (a == "--no-jvm") o.settings.useJvm = false;
+        else if (a == "--help") { usage(); std::exit(0); }
+        else {
+            usage();
+            return false;
+        }
+    }
+    return o.seconds > 0;
+}
+
+void deliver(const HostEvent& e, engine::Application& app) {
+    auto* d = engine::Director::getInstance();
+    switch (e.kind) {
+        case HostEvent::Kind::TOUCH_DOWN: d->queueTouchBegan(e.id, e.point); break;
+        case HostEvent::Kind::TOUCH_MOVE: d->queueTouchMoved(e.id, e.point); break;
+        case HostEvent::Kind::TOUCH_UP: d->queueTouchEnded(e.id, e.point); break;
+        case HostEvent::Kind::KEY_DOWN: d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), true); break;
+        case HostEvent::Kind::KEY_UP: d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), false); break;
+        case HostEvent::Kind::BACKGROUND: app.applicationDidEnterBackground(); break;
+        case HostEvent::Kind::FOREGROUND: app.applicationWillEnterForeground(); break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) return 2;
+
+    std::vector<HostEvent> events;
+    if (!options.script.empty()) {
+        std::string text, error;
+        auto* files = engine::FileUtils::getInstance();
+        if (!files->readFile(options.script, text) || !parseHostScript(text, events, error)) {
+            std::fprintf(stderr, "host: cannot use the input script: %s\n", error.empty() ? "unreadable" : error.c_str());
+            return 2;
+        }
+    }
+
+    engine::setLogSink([](engine::LogLevel level, const std::string& text) {
+        std::printf("%8.3f [%s] %s\n", engine::Director::getInstance()->getTotalFrames() / 60.0,
+                    engine::logLevelName(level), text.c_str());
+        std::fflush(stdout);
+    });
+    auto* files = engine::FileUtils::getInstance();
+    files->setResourceRoot(options.resources);
+    if (!options.writable.empty()) files->setWritablePath(options.writable);
+
+    auto* director = engine::Director::getInstance();
+    director->setOpenGLView(engine::GLView::create("PebbleCrest"));
+    std::unique_ptr<engine::Application> app = createHostApplication(options.settings);
+    engine::logInfo("host: launching");
+    if (!app->applicationDidFinishLaunching()) {
+        engine::logError("host: the launch hook failed");
+        return 1;
+    }
+
+    const double interval = director->getAnimationInterval();
+    const long frames = static_cast<long>(options.seconds / interval + 0.5);
+    size_t next = 0;
+    for (long frame = 0; frame < frames; ++frame) {
+        double now = frame * interval;
+        while (next < events.size() && events[next].time <= now + 1e-9) deliver(events[next++], *app);
+        director->mainLoop(static_cast<float>(interval));
+    }
+    engine::logInfo("host: stopped after %ld frames", frames);
+    engine::UserDefault::destroyInstance();
+    std::fflush(stdout);
+    // The game's singletons live for the whole process; leave without tearing the scene down.
+    std::_Exit(0);
+}

@@ -1,0 +1,211 @@
+#include "engine/base/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<FileUtils>& instance() {
+    static std::unique_ptr<FileUtils> fu;
+    return fu;
+}
+
+bool regularFileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool writeAll(int fd, const char* bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+}  // namespace
+
+std::string joinPath(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    bool slashA = a.back() == '/', slashB = b.front() == '/';
+    if (slashA && slashB) return a + b.substr(1);
+    if (slashA || slashB) return a + b;
+    return a + "/" + b;
+}
+
+std::string directoryOf(const std::string& path) {
+    auto pos = path.find_last_of('/');
+    if (pos == std::string::npos) return "";
+    if (pos == 0) return "/";
+    return path.substr(0, pos);
+}
+
+FileUtils* FileUtils::getInstance() {
+    if (!instance()) instance() = std::make_unique<FileUtils>();
+    return instance().get();
+}
+
+void FileUtils::resetForTest() { instance().reset(); }
+
+void FileUtils::setResourceRoot(const std::string& dir) { _root = dir; }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { _searchPaths = paths; }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front)
+        _searchPaths.insert(_searchPaths.begin(), path);
+    else
+        _searchPaths.push_back(path);
+}
+
+std::string FileUtils::resolveSearchPath(const std::string& path) const {
+    return isAbsolutePath(path) ? path : joinPath(_root, path);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty()) return "";
+    if (isAbsolutePath(filename)) return regularFileExists(filename) ? filename : "";
+    for (const std::string& dir : _searchPaths) {
+        std::string candidate = joinPath(resolveSearchPath(dir), filename);
+        if (regularFileExists(candidate)) return candidate;
+    }
+    std::string candidate = joinPath(_root.empty() ? "." : _root, filename);
+    return regularFileExists(candidate) ? candidate : "";
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    return !fullPathForFilename(filename).empty();
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    struct stat st {};
+    std::string full = isAbsolutePath(path) ? path : joinPath(_root, path);
+    return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileUtils::readFile(const std::string& filename, std::string& out) const {
+    std::string full = fullPathForFilename(filename);
+    if (full.empty()) return false;
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    out = buffer.str();
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    std::string out;
+    readFile(filename, out);
+    return out;
+}
+
+Data FileUtils::getDataFromFile(const std::string& filename) const {
+    std::string text;
+    if (!readFile(filename, text)) return {};
+    return Data(text.begin(), text.end());
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (_writablePath.empty()) {
+        const char* env = std::getenv("PEBBLECREST_WRITABLE_DIR");
+        if (env && *env) {
+            _writablePath = env;
+        } else {
+            const char* home = std::getenv("XDG_DATA_HOME");
+            std::string base = home && *home ? home : joinPath(std::getenv("HOME") ? std::getenv("HOME") : "/tmp", ".local/share");
+            _writablePath = joinPath(base, "pebblecrest");
+        }
+    }
+    if (_writablePath.back() != '/') _writablePath += '/';
+    const_cast<FileUtils*>(this)->createDirectory(_writablePath);
+    return _writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { _writablePath = dir; }
+
+bool FileUtils::createDirectory(const std::string& path) {
+    std::string partial;
+    std::stringstream parts(path);
+    std::string part;
+    if (!path.empty() && path[0] == '/') partial = "/";
+    while (std::getline(parts, part, '/')) {
+        if (part.empty()) continue;
+        partial = joinPath(partial, part);
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeAtomically(const char* bytes, size_t size, const std::string& fullPath) {
+    std::string dir = directoryOf(fullPath);
+    if (!dir.empty()) createDirectory(dir);
+    std::string temp = fullPath + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        logError("cannot open a temporary file for %s", fullPath.c_str());
+        return false;
+    }
+    if (_crashAfterBytes >= 0) {
+        // The simulated crash: part of the bytes reach the temporary file, nothing is renamed.
+        size_t part = std::min(size, static_cast<size_t>(_crashAfterBytes));
+        writeAll(fd, bytes, part);
+        ::close(fd);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), fullPath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        logError("cannot write %s", fullPath.c_str());
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool FileUtils::writeStringToFile(const std::string& content, const std::string& fullPath) {
+    return writeAtomically(content.data(), content.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
+    return writeAtomically(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) { return ::unlink(fullPath.c_str()) == 0; }
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+long FileUtils::getFileSize(const std::string& fullPath) const {
+    struct stat st {};
+    if (::stat(fullPath.c_str(), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+}  // namespace engine

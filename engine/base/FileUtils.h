@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using Data = std::vector<uint8_t>;
+
+// Resource lookup and the writable directory.
+// Lookup: an absolute path is taken as it is; a relative one is tried under each search path in
+// order, then under the resource root itself, which is always searched last. Relative search
+// paths resolve against the resource root.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+    static void resetForTest();  // forget search paths, root and writable directory
+
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return _root; }
+    void setSearchPaths(const std::vector<std::string>& paths);  // replaces the list
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    std::string fullPathForFilename(const std::string& filename) const;  // "" when not found
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& path) const;
+    bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+    std::string getStringFromFile(const std::string& filename) const;  // "" when missing
+    Data getDataFromFile(const std::string& filename) const;           // empty when missing
+    bool readFile(const std::string& filename, std::string& out) const;  // false when missing
+
+    // The writable directory, always ending in "/"; created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& dir);
+
+    // Every save goes through these: a temporary file in the same directory, flushed to disk,
+    // renamed over the old file, then the directory flushed. A crash at any point leaves the
+    // old file or the new one, never a mix.
+    bool writeStringToFile(const std::string& content, const std::string& fullPath);
+    bool writeDataToFile(const Data& data, const std::string& fullPath);
+    bool removeFile(const std::string& fullPath);
+    bool renameFile(const std::string& from, const std::string& to);
+    bool createDirectory(const std::string& path);
+    long getFileSize(const std::string& fullPath) const;  // -1 when missing
+
+    // Test hook: the next atomic writes stop after `bytes` bytes of the temporary file, as if
+    // the process died there (the old file stays, a partial temporary file is left behind).
+    void simulateCrashDuringWrite(long bytes) { _crashAfterBytes = bytes; }
+
+private:
+    bool writeAtomically(const char* bytes, size_t size, const std::string& fullPath);
+    std::string resolveSearchPath(const std::string& path) const;
+
+    std::string _root;
+    std::vector<std::string> _searchPaths;
+    mutable std::string _writablePath;
+    long _crashAfterBytes = -1;
+};
+
+// Joins two path parts with exactly one "/".
+std::string joinPath(const std::string& a, const std::string& b);
+std::string directoryOf(const std::string& path);  // "" for a bare name; keeps no trailing "/"
+
+}  // namespace engine

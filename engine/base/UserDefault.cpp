@@ -1,0 +1,131 @@
+#include "engine/base/UserDefault.h"
+
+#include <tinyxml2.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/TextForm.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<UserDefault>& instance() {
+    static std::unique_ptr<UserDefault> ud;
+    return ud;
+}
+
+void flushAtExit() {
+    if (instance()) instance()->flush();
+}
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit(flushAtExit);
+    }
+    if (!instance()) {
+        instance().reset(new UserDefault());
+        instance()->load();
+    }
+    return instance().get();
+}
+
+void UserDefault::destroyInstance() {
+    if (instance()) instance()->flush();
+    instance().reset();
+}
+
+void UserDefault::dropInstanceForTest() { instance().reset(); }
+
+std::string UserDefault::filePath() const {
+    return FileUtils::getInstance()->getWritablePath() + "UserDefault.xml";
+}
+
+void UserDefault::load() {
+    std::string path = filePath();
+    if (FileUtils::getInstance()->getFileSize(path) < 0) return;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        logError("settings file is unreadable, starting empty: %s", doc.ErrorName());
+        return;
+    }
+    const tinyxml2::XMLElement* root = doc.FirstChildElement("settings");
+    for (auto* e = root ? root->FirstChildElement("entry") : nullptr; e; e = e->NextSiblingElement("entry")) {
+        const char* key = e->Attribute("key");
+        const char* type = e->Attribute("type");
+        if (!key) continue;
+        _values[key] = Entry{type ? type : "string", e->GetText() ? e->GetText() : ""};
+    }
+}
+
+const UserDefault::Entry* UserDefault::find(const std::string& key) const {
+    auto it = _values.find(key);
+    return it == _values.end() ? nullptr : &it->second;
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    const Entry* e = find(key);
+    return e ? e->text == "true" : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    const Entry* e = find(key);
+    return e ? static_cast<int>(std::strtol(e->text.c_str(), nullptr, 10)) : defaultValue;
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
+    const Entry* e = find(key);
+    return e ? static_cast<float>(parseDouble(e->text)) : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) const {
+    const Entry* e = find(key);
+    return e ? parseDouble(e->text) : defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    const Entry* e = find(key);
+    return e ? e->text : defaultValue;
+}
+
+void UserDefault::set(const std::string& key, const char* type, std::string text) {
+    _values[key] = Entry{type, std::move(text)};
+    _dirty = true;
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool v) { set(key, "bool", v ? "true" : "false"); }
+void UserDefault::setIntegerForKey(const std::string& key, int v) { set(key, "int", std::to_string(v)); }
+void UserDefault::setFloatForKey(const std::string& key, float v) { set(key, "float", formatNumber(v)); }
+void UserDefault::setDoubleForKey(const std::string& key, double v) { set(key, "double", formatNumber(v)); }
+void UserDefault::setStringForKey(const std::string& key, const std::string& v) { set(key, "string", v); }
+
+void UserDefault::deleteValueForKey(const std::string& key) {
+    if (_values.erase(key)) _dirty = true;
+}
+
+bool UserDefault::flush() {
+    if (!_dirty) return true;
+    tinyxml2::XMLDocument doc;
+    doc.InsertEndChild(doc.NewDeclaration());
+    tinyxml2::XMLElement* root = doc.NewElement("settings");
+    doc.InsertEndChild(root);
+    for (const auto& [key, entry] : _values) {
+        tinyxml2::XMLElement* e = doc.NewElement("entry");
+        e->SetAttribute("key", key.c_str());
+        e->SetAttribute("type", entry.type.c_str());
+        e->SetText(entry.text.c_str());
+        root->InsertEndChild(e);
+    }
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    if (!FileUtils::getInstance()->writeStringToFile(printer.CStr(), filePath())) return false;
+    _dirty = false;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+
+// The application object: the host creates one and calls its hooks.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    static Application* getInstance();  // the one alive, or null
+
+    virtual bool applicationDidFinishLaunching() = 0;  // the launch hook
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+private:
+    static Application* s_instance;
+};
+
+}  // namespace engine

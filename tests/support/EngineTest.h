@@ -1,0 +1,26 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/Clock.h"
+
+// The shared fixture of engine tests: a fresh director at 1280 x 720, a fresh writable
+// directory, the bundled resources as the root, a manual clock and a seeded random source.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Steps whole frames of 1/60 s until `seconds` have passed.
+    void advance(double seconds);
+    void frames(int count);
+    engine::ManualClock& clock() { return *_clock; }
+    const std::string& writableDir() const { return _writable; }
+    static std::string resourcesDir();
+    static std::string fixturesDir();  // tests/fixtures
+
+private:
+    engine::ManualClock* _clock = nullptr;
+    std::string _writable;
+};
