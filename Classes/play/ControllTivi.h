@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 class Event;
@@ -20,13 +21,12 @@ class ControllTivi : public engine::Ref {
 public:
     enum CTTrackType { CT_TRACK_NONE = 0, CT_TRACK_ROW = 1, CT_TRACK_GRID = 2 };
     enum CTSelectActionType { CT_SELECT_NONE = 0, CT_SELECT_TOUCH = 1, CT_SELECT_CLICK = 2 };
-    // A button's touch callback as the screens hand it over: (sender, touch event type).
-    using ButtonCallback = std::function<void(engine::Ref*, int)>;
+    using ButtonCallback = engine::ui::Widget::ccWidgetTouchCallback;
 
     struct CTGroup {
         std::map<int, CTTrackType> trackTypes;
         std::map<int, CTSelectActionType> selectActionTypes;
-        std::map<int, std::vector<std::pair<engine::Node*, ButtonCallback>>> buttons;
+        std::map<int, std::vector<std::pair<engine::ui::Widget*, ButtonCallback>>> buttons;
         int currentTrack = 0;
     };
 
@@ -39,8 +39,8 @@ public:
     void setSelectActionType(int track, int mode);
     void setTrackType(int track, int kind);
     void clearCurrentGroup() {}
-    void pushButton(int /*track*/, engine::Node* /*button*/, const ButtonCallback& /*callback*/) {}
-    void setCurrentButton(engine::Node* /*button*/) {}
+    void pushButton(int /*track*/, engine::ui::Widget* /*button*/, const ButtonCallback& /*callback*/) {}
+    void setCurrentButton(engine::ui::Widget* /*button*/) {}
     void registerController(engine::Node* /*screen*/) {}
     void selectButtonLeft() {}
     void selectButtonRight() {}
