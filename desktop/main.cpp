@@ -9,10 +9,12 @@
 
 #include "HostApplication.h"
 #include "HostScript.h"
+#include "NDKHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/jni/Jvm.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 
@@ -56,6 +58,17 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return o.seconds > 0;
 }
 
+// The app's Java part runs in an in-process JVM unless --no-jvm; PC_JVM_CHECK_JNI=1 adds -Xcheck:jni.
+void startJavaPart() {
+    engine::JvmOptions jvm;
+    jvm.classPath = PC_JAR_PATH;
+    jvm.dataDir = engine::FileUtils::getInstance()->getWritablePath();
+    const char* check = std::getenv("PC_JVM_CHECK_JNI");
+    jvm.checkJni = check && std::strcmp(check, "1") == 0;
+    if (!engine::Jvm::start(jvm) || !NDKHelper::registerNatives())
+        engine::logError("host: the Java part is not available");
+}
+
 void deliver(const HostEvent& e, engine::Application& app) {
     auto* d = engine::Director::getInstance();
     switch (e.kind) {
@@ -93,6 +106,8 @@ int main(int argc, char** argv) {
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     if (!options.writable.empty()) files->setWritablePath(options.writable);
+
+    if (options.settings.useJvm) startJavaPart();
 
     auto* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("PebbleCrest"));
