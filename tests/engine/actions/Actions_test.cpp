@@ -297,7 +297,7 @@ TEST(EaseCurves, StartAtZeroAndEndAtOne) {
     EXPECT_GT(tween::backOut(0.8f), 1);  // overshoots before it settles
 }
 
-TEST(SplinePath, PassesThroughEveryControlPoint) {
+TEST_F(ActionTest, SplinePathPassesThroughEveryControlPoint) {
     PointArray* path = points({Vec2(0, 0), Vec2(100, 50), Vec2(150, -20), Vec2(300, 0)});
     for (float tension : {0.0f, 0.5f, 1.0f}) {
         for (int i = 0; i < 4; ++i) {
