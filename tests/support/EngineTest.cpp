@@ -10,6 +10,9 @@
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/GameAnalytics.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 
 std::string EngineTest::resourcesDir() { return std::string(PC_SOURCE_DIR) + "/Resources"; }
 std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixtures"; }
@@ -17,6 +20,9 @@ std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixt
 void EngineTest::SetUp() {
     engine::HttpClient::resetForTest();
     engine::Director::resetForTest();
+    engine::FacebookStandIn::resetForTest();
+    GameAnalytics::resetForTest();
+    engine::UrlOpener::resetForTest();
     engine::UserDefault::dropInstanceForTest();
     engine::FileUtils::resetForTest();
     char pattern[] = "/tmp/pc-test-XXXXXX";
