@@ -17,6 +17,7 @@
 #include "engine/jni/Jvm.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 
 namespace {
 
@@ -26,12 +27,13 @@ struct Options {
     std::string script;
     double seconds = 5.0;
     HostSettings settings;
+    bool facebookDemo = false;
 };
 
 void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
-        "                   [--no-jvm] [--level N]\n");
+        "                   [--no-jvm] [--level N] [--facebook-demo]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -49,6 +51,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--seconds" && next(v)) o.seconds = std::atof(v.c_str());
         else if (a == "--level" && next(v)) o.settings.startLevel = std::atoi(v.c_str());
         else if (a == "--no-jvm") o.settings.useJvm = false;
+        else if (a == "--facebook-demo") o.facebookDemo = true;
         else if (a == "--help") { usage(); std::exit(0); }
         else {
             usage();
@@ -108,6 +111,11 @@ int main(int argc, char** argv) {
     if (!options.writable.empty()) files->setWritablePath(options.writable);
 
     if (options.settings.useJvm) startJavaPart();
+    // The Facebook stand-in has no account unless the demo player is asked for.
+    const char* demo = std::getenv("PEBBLECREST_FACEBOOK_DEMO");
+    if (options.facebookDemo || (demo && std::strcmp(demo, "1") == 0)) {
+        engine::FacebookStandIn::getInstance()->useDemoAccount();
+    }
 
     auto* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("PebbleCrest"));

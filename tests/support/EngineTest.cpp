@@ -10,6 +10,9 @@
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/GameAnalytics.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 
 std::string EngineTest::resourcesDir() { return std::string(PC_SOURCE_DIR) + "/Resources"; }
 std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixtures"; }
@@ -17,6 +20,9 @@ std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixt
 void EngineTest::SetUp() {
     engine::HttpClient::resetForTest();
     engine::Director::resetForTest();
+    engine::FacebookStandIn::resetForTest();
+    GameAnalytics::resetForTest();
+    engine::UrlOpener::resetForTest();
     engine::UserDefault::dropInstanceForTest();
     engine::FileUtils::resetForTest();
     char pattern[] = "/tmp/pc-test-XXXXXX";
@@ -29,6 +35,9 @@ void EngineTest::SetUp() {
     engine::setClock(std::move(clock));
     engine::setRandomSeed(12345);
     engine::Director::getInstance()->setOpenGLView(engine::GLView::create("test"));
+    auto transport = std::make_unique<engine::ScriptedHttpTransport>();
+    _httpScript = transport.get();
+    engine::HttpClient::getInstance()->setTransportForTest(std::move(transport));
 }
 
 void EngineTest::TearDown() {
