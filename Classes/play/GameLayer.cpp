@@ -32,8 +32,9 @@ bool GameLayer::init() {
     return true;
 }
 
-void GameLayer::replaceScenePhysics() {
-    engine::PhysicsScene* scene = engine::PhysicsScene::create();
+void GameLayer::replaceScenePhysics() { replaceScenePhysics(engine::PhysicsScene::create()); }
+
+void GameLayer::replaceScenePhysics(engine::PhysicsScene* scene) {
     _ownWorld = scene->getPhysicsWorld();
     _physicsWorld = _ownWorld;
     _physicsWorld->setSpeed(5.0f);

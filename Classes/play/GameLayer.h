@@ -7,6 +7,7 @@
 #include "play/ChallengeMap.h"
 
 namespace engine {
+class PhysicsScene;
 class PhysicsWorld;
 }
 
@@ -23,6 +24,7 @@ public:
     ~GameLayer() override;
 
     void replaceScenePhysics();
+    void replaceScenePhysics(engine::PhysicsScene* scene);  // onto a physics scene made by the caller
     // False, with the level logged, when the level file cannot be read.
     bool newGame(int level, int score, ChallengeMap challenge, std::vector<std::string> stars,
                  const engine::Rect& checkpoint);

@@ -4,10 +4,11 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
-#include "engine/physics/PhysicsJoint.h"
+#include "engine/physics/PhysicsJointPin.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
@@ -100,6 +101,7 @@ void Player::setAnimationwakeup() {
     engine::TrackEntry* entry = setSpineAnimation("wakeup", false, true);
     _animationState = "wakeup";
     auto start = [this](engine::TrackEntry*) {
+        engine::logInfo("level: the hero wakes and runs");
         if (_world) _world->setStartGame(true);
         setTranformRight();
     };
@@ -431,5 +433,5 @@ void Player::buildPhysics() {
     engine::Vec2 anchor = wheelNode->getParent() ? wheelNode->getParent()->convertToWorldSpace(wheelNode->getPosition())
                                                  : wheelNode->getPosition();
     if (engine::PhysicsWorld* world = GameLayer::_physicsWorld)
-        world->addJoint(engine::PhysicsJointPin::construct(body, wheel, anchor));
+        world->addJoint(engine::PhysicsJointPin::create(body, wheel, anchor));
 }

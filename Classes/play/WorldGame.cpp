@@ -174,6 +174,8 @@ bool WorldGame::loadTmxMap(int level) {
         return false;
     }
     addChild(_map, 1);
+    engine::logInfo("level: level %d read, %.0f x %.0f tiles", level, _map->getMapSize().width,
+                    _map->getMapSize().height);
     setLayerSize(_map->getMapSize());
     setTileSize(_map->getTileSize());
     _nodeEdge = makeEdgeHolder(kEdgeHolder);
@@ -639,6 +641,7 @@ void WorldGame::matchEndGame() {
     if (p.x > _winPointX) {
         _player->setAnimationState("preWin");
         _winGame = true;
+        engine::logInfo("level: the hero passed the win line at x %d", _winPointX);
         return;
     }
     bool dead = _player->getAttribute("dead", false);
@@ -660,6 +663,7 @@ void WorldGame::matchEndGame() {
         dead = true;
     }
     if (!dead) return;
+    engine::logInfo("level: the hero died at x %.0f", p.x);
     _player->setDead();
     if (_rectSavePoint.size.width == 0) {
         GameOver* over = GameOver::create();

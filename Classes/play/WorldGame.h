@@ -143,9 +143,10 @@ public:
     engine::ParallaxNode* getParallaxNode() const { return _parallax; }
 
     bool init() override;
+    WorldGame() = default;  // prefer create()
 
 private:
-    WorldGame() = default;
+
     bool overlayOpen() const;
     bool endOverlayOpen() const;
     bool playPaused() const;

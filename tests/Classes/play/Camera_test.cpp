@@ -1,6 +1,6 @@
 #include "common/VisibleRect.h"
 #include "engine/tmx/TmxMap.h"
-#include "play/PlayTest.h"
+#include "PlayTest.h"
 
 // The camera on level 1 (3520 x 800 points on a 1280 x 720 screen).
 struct CameraCase {

@@ -1,7 +1,7 @@
 #include "engine/base/Log.h"
 #include "play/ControllTivi.h"
 #include "play/PlayContinue.h"
-#include "play/PlayTest.h"
+#include "PlayTest.h"
 #include "services/UserData.h"
 
 class GameLayerTest : public PlayTest {};

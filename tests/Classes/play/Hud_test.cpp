@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "play/PauseLayer.h"
-#include "play/PlayTest.h"
+#include "PlayTest.h"
 #include "services/UserData.h"
 
 class HudTest : public PlayTest {

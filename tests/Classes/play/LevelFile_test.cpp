@@ -2,7 +2,7 @@
 #include "engine/scene/Sprite.h"
 #include "play/DecorData.h"
 #include "play/EnemyData.h"
-#include "play/PlayTest.h"
+#include "PlayTest.h"
 #include "play/SavePointData.h"
 #include "play/TerrainMapData.h"
 

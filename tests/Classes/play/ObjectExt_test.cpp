@@ -2,7 +2,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsShapeEdgeChain.h"
-#include "play/PlayTest.h"
+#include "PlayTest.h"
 
 namespace {
 

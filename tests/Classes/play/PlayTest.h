@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tmx/TmxMap.h"
 #include "play/ControllGame.h"
 #include "play/GameLayer.h"
 #include "play/Hud.h"

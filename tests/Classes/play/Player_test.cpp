@@ -2,7 +2,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShapeEdgeChain.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "play/PlayTest.h"
+#include "PlayTest.h"
 
 // Reaches into the hero's contact sets and timers, which only physics contacts change in play.
 class PlayerTestAccess {
@@ -137,7 +137,9 @@ TEST_F(PlayerTest, AirJumpsNeedTheTailAndARequestWaitsForTheGround) {
         p->matchJump();  // the tap in the air
         EXPECT_FLOAT_EQ(body->getVelocity().y, tail ? 215 : -20) << "tail " << tail;
         EXPECT_EQ(p->getIsJump(), !tail);
-        if (tail) EXPECT_EQ(p->getAnimationState(), "jump2");
+        if (tail) {
+            EXPECT_EQ(p->getAnimationState(), "jump2");
+        }
         setVelocity({0, -20});
         p->setIsJump(true);
         p->matchJump();  // the air jump is spent
