@@ -9,12 +9,15 @@
 
 #include "HostApplication.h"
 #include "HostScript.h"
+#include "NDKHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/jni/Jvm.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 
 namespace {
 
@@ -24,12 +27,13 @@ struct Options {
     std::string script;
     double seconds = 5.0;
     HostSettings settings;
+    bool facebookDemo = false;
 };
 
 void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
-        "                   [--no-jvm] [--level N]\n");
+        "                   [--no-jvm] [--level N] [--facebook-demo]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -47,6 +51,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--seconds" && next(v)) o.seconds = std::atof(v.c_str());
         else if (a == "--level" && next(v)) o.settings.startLevel = std::atoi(v.c_str());
         else if (a == "--no-jvm") o.settings.useJvm = false;
+        else if (a == "--facebook-demo") o.facebookDemo = true;
         else if (a == "--help") { usage(); std::exit(0); }
         else {
             usage();
@@ -54,6 +59,17 @@ bool parseOptions(int argc, char** argv, Options& o) {
         }
     }
     return o.seconds > 0;
+}
+
+// The app's Java part runs in an in-process JVM unless --no-jvm; PC_JVM_CHECK_JNI=1 adds -Xcheck:jni.
+void startJavaPart() {
+    engine::JvmOptions jvm;
+    jvm.classPath = PC_JAR_PATH;
+    jvm.dataDir = engine::FileUtils::getInstance()->getWritablePath();
+    const char* check = std::getenv("PC_JVM_CHECK_JNI");
+    jvm.checkJni = check && std::strcmp(check, "1") == 0;
+    if (!engine::Jvm::start(jvm) || !NDKHelper::registerNatives())
+        engine::logError("host: the Java part is not available");
 }
 
 void deliver(const HostEvent& e, engine::Application& app) {
@@ -93,6 +109,13 @@ int main(int argc, char** argv) {
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     if (!options.writable.empty()) files->setWritablePath(options.writable);
+
+    if (options.settings.useJvm) startJavaPart();
+    // The Facebook stand-in has no account unless the demo player is asked for.
+    const char* demo = std::getenv("PEBBLECREST_FACEBOOK_DEMO");
+    if (options.facebookDemo || (demo && std::strcmp(demo, "1") == 0)) {
+        engine::FacebookStandIn::getInstance()->useDemoAccount();
+    }
 
     auto* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("PebbleCrest"));

@@ -101,7 +101,7 @@ public:
     void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
 
-    Rect getBoundingBox() const;  // in the parent's space
+    virtual Rect getBoundingBox() const;  // in the parent's space
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;

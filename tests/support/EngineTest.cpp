@@ -8,13 +8,21 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/base/UserDefault.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/GameAnalytics.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 
 std::string EngineTest::resourcesDir() { return std::string(PC_SOURCE_DIR) + "/Resources"; }
 std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixtures"; }
 
 void EngineTest::SetUp() {
+    engine::HttpClient::resetForTest();
     engine::Director::resetForTest();
+    engine::FacebookStandIn::resetForTest();
+    GameAnalytics::resetForTest();
+    engine::UrlOpener::resetForTest();
     engine::UserDefault::dropInstanceForTest();
     engine::FileUtils::resetForTest();
     char pattern[] = "/tmp/pc-test-XXXXXX";
@@ -30,6 +38,8 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
+    // The network thread posts replies to the director's scheduler: stop it first.
+    engine::HttpClient::resetForTest();
     engine::Director::resetForTest();
     engine::UserDefault::dropInstanceForTest();
     engine::AutoreleasePool::current().clear();

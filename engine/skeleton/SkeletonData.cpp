@@ -1,0 +1,174 @@
+#include "engine/skeleton/SkeletonData.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+using Json = rapidjson::Value;
+
+// The latest "time" of any key anywhere below `node`. Timelines nest differently by kind
+// (bones/slots by name and property, deform by skin, slot and attachment, events and draw
+// order as plain lists), and newer files leave out "time" for keys at 0, so every object at
+// any depth is looked at.
+float latestKeyTime(const Json& node) {
+    float latest = 0;
+    if (node.IsObject()) {
+        for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it) {
+            if (it->value.IsNumber() && std::string(it->name.GetString()) == "time") {
+                latest = std::max(latest, it->value.GetFloat());
+            } else if (it->value.IsObject() || it->value.IsArray()) {
+                latest = std::max(latest, latestKeyTime(it->value));
+            }
+        }
+    } else if (node.IsArray()) {
+        for (const Json& item : node.GetArray()) latest = std::max(latest, latestKeyTime(item));
+    }
+    return latest;
+}
+
+float numberOr(const Json& object, const char* name, float fallback) {
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
+}
+
+std::string textOr(const Json& object, const char* name, const std::string& fallback) {
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : fallback;
+}
+
+std::map<std::string, SkeletonEvent> readEventDefaults(const Json& root) {
+    std::map<std::string, SkeletonEvent> defaults;
+    auto events = root.FindMember("events");
+    if (events == root.MemberEnd() || !events->value.IsObject()) return defaults;
+    for (auto it = events->value.MemberBegin(); it != events->value.MemberEnd(); ++it) {
+        if (!it->value.IsObject()) continue;
+        SkeletonEvent& event = defaults[it->name.GetString()];
+        event.name = it->name.GetString();
+        event.intValue = int(numberOr(it->value, "int", 0));
+        event.floatValue = numberOr(it->value, "float", 0);
+        event.stringValue = textOr(it->value, "string", "");
+    }
+    return defaults;
+}
+
+std::vector<SkeletonEvent> readEventKeys(const Json& animation,
+                                         const std::map<std::string, SkeletonEvent>& defaults) {
+    std::vector<SkeletonEvent> keys;
+    auto events = animation.FindMember("events");
+    if (events == animation.MemberEnd() || !events->value.IsArray()) return keys;
+    for (const Json& key : events->value.GetArray()) {
+        if (!key.IsObject()) continue;
+        SkeletonEvent event;
+        event.name = textOr(key, "name", "");
+        auto base = defaults.find(event.name);
+        if (base != defaults.end()) event = base->second;
+        event.time = numberOr(key, "time", 0);
+        auto intValue = key.FindMember("int");
+        if (intValue != key.MemberEnd() && intValue->value.IsNumber()) {
+            event.intValue = int(intValue->value.GetDouble());
+        }
+        event.floatValue = numberOr(key, "float", event.floatValue);
+        event.stringValue = textOr(key, "string", event.stringValue);
+        keys.push_back(std::move(event));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const SkeletonEvent& a, const SkeletonEvent& b) {
+        return a.time < b.time;
+    });
+    return keys;
+}
+
+std::vector<std::string> readSkinNames(const Json& root) {
+    std::vector<std::string> names;
+    auto skins = root.FindMember("skins");
+    if (skins == root.MemberEnd()) return names;
+    if (skins->value.IsObject()) {  // older files: skin name -> slots
+        for (auto it = skins->value.MemberBegin(); it != skins->value.MemberEnd(); ++it) {
+            names.push_back(it->name.GetString());
+        }
+    } else if (skins->value.IsArray()) {  // newer files: a list of skins that carry their name
+        for (const Json& skin : skins->value.GetArray()) {
+            if (skin.IsObject()) names.push_back(textOr(skin, "name", ""));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+SkeletonData* SkeletonData::create(const std::string& jsonPath, const std::string& atlasPath) {
+    FileUtils* files = FileUtils::getInstance();
+    std::string json;
+    if (!files->readFile(jsonPath, json)) {
+        logError("skeleton %s not found", jsonPath.c_str());
+        return nullptr;
+    }
+    if (!files->isFileExist(atlasPath)) {
+        logError("skeleton %s: atlas %s not found", jsonPath.c_str(), atlasPath.c_str());
+        return nullptr;
+    }
+    return createFromJson(json, jsonPath);
+}
+
+SkeletonData* SkeletonData::createFromJson(const std::string& json, const std::string& name) {
+    return createAutoreleased<SkeletonData>(json, name);
+}
+
+bool SkeletonData::init(const std::string& json, const std::string& name) {
+    _name = name;
+    rapidjson::Document root;
+    root.Parse(json.data(), json.size());
+    if (root.HasParseError() || !root.IsObject()) {
+        logError("skeleton %s is not a JSON object", name.c_str());
+        return false;
+    }
+    auto skeleton = root.FindMember("skeleton");
+    if (skeleton != root.MemberEnd() && skeleton->value.IsObject()) {
+        const Json& s = skeleton->value;
+        float width = numberOr(s, "width", -1), height = numberOr(s, "height", -1);
+        if (width >= 0 && height >= 0) {
+            _hasDeclaredSize = true;
+            _declaredBounds =
+                Rect(numberOr(s, "x", -width / 2), numberOr(s, "y", 0), width, height);
+        }
+    }
+    _skins = readSkinNames(root);
+    auto animations = root.FindMember("animations");
+    if (animations != root.MemberEnd() && animations->value.IsObject()) {
+        const auto defaults = readEventDefaults(root);
+        for (auto it = animations->value.MemberBegin(); it != animations->value.MemberEnd(); ++it) {
+            SkeletonAnimationInfo info;
+            info.name = it->name.GetString();
+            info.duration = latestKeyTime(it->value);
+            if (it->value.IsObject()) info.events = readEventKeys(it->value, defaults);
+            _animations.push_back(std::move(info));
+        }
+    }
+    return true;
+}
+
+const SkeletonAnimationInfo* SkeletonData::findAnimation(const std::string& name) const {
+    for (const SkeletonAnimationInfo& info : _animations) {
+        if (info.name == name) return &info;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> SkeletonData::getAnimationNames() const {
+    std::vector<std::string> names;
+    for (const SkeletonAnimationInfo& info : _animations) names.push_back(info.name);
+    return names;
+}
+
+bool SkeletonData::hasSkin(const std::string& name) const {
+    return std::find(_skins.begin(), _skins.end(), name) != _skins.end();
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Decoders for tile-layer data. Each returns false on input it cannot decode completely.
+
+// Standard Base64; whitespace between characters (the editor wraps lines) is skipped.
+bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
+// A zlib or gzip stream (told apart by its header), inflated whole.
+bool inflateStream(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out);
+// Unsigned decimal numbers separated by commas and whitespace.
+bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out);
+
+}  // namespace engine

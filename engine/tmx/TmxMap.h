@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Node.h"
+#include "engine/tmx/TmxLayer.h"
+#include "engine/tmx/TmxObjectGroup.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace engine {
+
+// A tile map read from a TMX file (orthogonal, finite): its size in tiles, tile size in points,
+// typed map properties, tile layers (child nodes, in file order, layers inside group folders
+// included) and object groups. The map's content size is its size in points; layers sit at
+// the map's origin.
+//
+// Layer data may be CSV, Base64, Base64 + zlib, Base64 + gzip or plain <tile> elements.
+// Property values are typed by their "type" attribute: "int" (and "object") as int, "float" as
+// float, "bool" as a flag, anything else as text.
+//
+// `create` gives null and logs an error when the file is missing, is not XML, has no usable
+// map element, or any layer's data cannot be decoded to exactly width x height gids: a level
+// read half-way would play wrongly, so nothing is kept.
+class TmxMap : public Node {
+public:
+    static TmxMap* create(const std::string& path);  // autoreleased; looked up by the search paths
+
+    const Size& getMapSize() const { return _mapSize; }    // tiles
+    const Size& getTileSize() const { return _tileSize; }  // points
+
+    // A map property; null when absent.
+    const Value& getProperty(const std::string& name) const { return valueAt(_properties, name); }
+    const ValueMap& getProperties() const { return _properties; }
+
+    TmxLayer* getLayer(const std::string& name) const;              // null when absent
+    TmxObjectGroup* getObjectGroup(const std::string& name) const;  // null when absent
+    const std::vector<TmxLayer*>& getLayers() const { return _layers; }
+    std::vector<TmxObjectGroup*> getObjectGroups() const;
+
+    bool init(const std::string& path);
+
+private:
+    bool readChildren(const tinyxml2::XMLElement* parent, const std::string& path);
+
+    Size _mapSize, _tileSize;
+    ValueMap _properties;
+    std::vector<TmxLayer*> _layers;  // also children, which hold them
+    std::vector<RefPtr<TmxObjectGroup>> _objectGroups;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+
+// One object group of a tile map: its objects, in file order, each a string-keyed value map.
+//
+// Every object has "name" and "type" (text; "type" falls back to the newer "class"
+// attribute), "x", "y", "width", "height" and "rotation" (float) and "id" (int); a tile object
+// also has "gid" (int, flip bits masked). "y" is y-up: map height in points - y in the file -
+// height. A polygon has "points" and a polyline "polylinePoints": lists of {"x", "y"} maps as
+// in the file, relative to the object's position and with y growing downwards. Custom
+// properties join the map under their own names, typed as in the file; they never replace the
+// fields above.
+//
+// The object list is mutable so the game can strike objects it has used.
+class TmxObjectGroup : public Ref {
+public:
+    static TmxObjectGroup* create(const std::string& name, ValueVector objects,
+                                  ValueMap properties);
+
+    const std::string& getGroupName() const { return _name; }
+    ValueVector& getObjects() { return _objects; }
+    const ValueVector& getObjects() const { return _objects; }
+    // The first object of that name; an empty map when there is none.
+    ValueMap getObject(const std::string& name) const;
+
+    const Value& getProperty(const std::string& name) const { return valueAt(_properties, name); }
+    const ValueMap& getProperties() const { return _properties; }
+
+    bool init(const std::string& name, ValueVector objects, ValueMap properties);
+
+private:
+    std::string _name;
+    ValueVector _objects;
+    ValueMap _properties;
+};
+
+}  // namespace engine

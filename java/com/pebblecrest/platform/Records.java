@@ -1,0 +1,75 @@
+package com.pebblecrest.platform;
+
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/** What the simulated platform was asked to do: messages, logs, analytics, leaderboards, notifications. */
+public final class Records {
+    private static final List<Object> messages = new ArrayList<>();
+    private static final List<Object> logs = new ArrayList<>();
+    private static final List<Object> events = new ArrayList<>();
+    private static final List<Object> scores = new ArrayList<>();
+    private static final List<Object> leaderboardsShown = new ArrayList<>();
+    // By id: a later notification with the same id replaces the earlier one.
+    private static final Map<Integer, Object> notifications = new LinkedHashMap<>();
+    private static Boolean analyticsEnabled = null;
+
+    private Records() {}
+
+    public static synchronized void message(Object message) {
+        messages.add(message);
+    }
+
+    public static synchronized void log(String type, String message) {
+        logs.add(entry("logType", type, "logMessage", message));
+    }
+
+    static synchronized void event(Object name, Object params, Object timed) {
+        events.add(entry("eventName", name, "vMap", params, "eventDuration", timed));
+    }
+
+    static synchronized void score(Object board, Object score) {
+        scores.add(entry("leaderBoardName", board, "score", score));
+    }
+
+    static synchronized void leaderboardShown(Object board) {
+        leaderboardsShown.add(board);
+    }
+
+    static synchronized void analytics(Object enabled) {
+        analyticsEnabled = Boolean.TRUE.equals(enabled);
+    }
+
+    public static synchronized void notification(String text, int delaySeconds, int id) {
+        notifications.remove(id);
+        notifications.put(id, entry("text", text, "delay", (long) delaySeconds, "id", (long) id));
+    }
+
+    static synchronized void reset() {
+        messages.clear();
+        logs.clear();
+        events.clear();
+        scores.clear();
+        leaderboardsShown.clear();
+        notifications.clear();
+        analyticsEnabled = null;
+    }
+
+    static synchronized void addTo(Map<String, Object> state) {
+        state.put("messages", new ArrayList<>(messages));
+        state.put("logs", new ArrayList<>(logs));
+        state.put("events", new ArrayList<>(events));
+        state.put("scores", new ArrayList<>(scores));
+        state.put("leaderboardsShown", new ArrayList<>(leaderboardsShown));
+        state.put("notifications", new ArrayList<>(notifications.values()));
+        state.put("analyticsEnabled", analyticsEnabled);
+    }
+
+    static Map<String, Object> entry(Object... keysAndValues) {
+        Map<String, Object> map = new LinkedHashMap<>();
+        for (int i = 0; i + 1 < keysAndValues.length; i += 2) map.put((String) keysAndValues[i], keysAndValues[i + 1]);
+        return map;
+    }
+}

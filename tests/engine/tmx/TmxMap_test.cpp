@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/tmx/TmxMap.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+class TmxMapTest : public EngineTest {
+protected:
+    TmxMap* loadFixture() { return TmxMap::create(fixturesDir() + "/tmx/all_encodings.tmx"); }
+
+    // Writes `text` as a map file in the writable directory and returns its path.
+    std::string writeMap(const std::string& name, const std::string& text) {
+        std::string path = writableDir() + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+};
+
+// The gids every fixture layer holds, flip bits already masked.
+const int kGids[3][4] = {{1, 2, 0, 3}, {0, 5, 6, 0}, {7, 0, 8, 9}};
+
+class TmxLayerEncoding : public TmxMapTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TmxLayerEncoding, ReadsTheSameGidsWithFlipBitsMasked) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    TmxLayer* layer = map->getLayer(GetParam());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getLayerSize(), Size(4, 3));
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            EXPECT_EQ(layer->getTileGIDAt(Vec2(col, row)), kGids[row][col]) << col << "," << row;
+        }
+    }
+    EXPECT_EQ(layer->getTileFlagsAt(Vec2(1, 1)), TmxLayer::FLIPPED_HORIZONTALLY);
+    EXPECT_EQ(layer->getTileFlagsAt(Vec2(2, 2)),
+              TmxLayer::FLIPPED_VERTICALLY | TmxLayer::FLIPPED_DIAGONALLY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, TmxLayerEncoding,
+                         ::testing::Values("csv", "base64", "zlib", "gzip"));
+
+TEST_F(TmxMapTest, ReadsSizesAndTypedProperties) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getMapSize(), Size(4, 3));
+    EXPECT_EQ(map->getTileSize(), Size(32, 16));
+    EXPECT_EQ(map->getContentSize(), Size(128, 48));
+    EXPECT_EQ(map->getProperty("speed_scroll_map"), Value(2.5f));
+    EXPECT_EQ(map->getProperty("keep_jump_higher"), Value(true));
+    EXPECT_EQ(map->getProperty("lives"), Value(3));
+    EXPECT_EQ(map->getProperty("music"), Value("level_1"));
+    EXPECT_EQ(map->getProperty("bg_1").asString(), "[\"sky\",\"-3\",\"0.5\"]");
+    EXPECT_TRUE(map->getProperty("bg_2").isNull());
+    EXPECT_FALSE(map->getProperty("absent").asBool());
+    EXPECT_EQ(map->getLayer("csv")->getProperty("solid"), Value(false));
+    EXPECT_EQ(map->getLayer("missing"), nullptr);
+    EXPECT_EQ(map->getObjectGroup("missing"), nullptr);
+}
+
+TEST_F(TmxMapTest, LayersInGroupFoldersAreChildNodesInFileOrder) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    std::vector<std::string> names;
+    for (TmxLayer* layer : map->getLayers()) names.push_back(layer->getLayerName());
+    EXPECT_EQ(names, (std::vector<std::string>{"csv", "base64", "zlib", "gzip"}));
+    EXPECT_EQ(map->getChildByName("zlib"), map->getLayer("zlib"));
+}
+
+TEST_F(TmxMapTest, SetTileGidWritesAndZeroClears) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    TmxLayer* layer = map->getLayer("csv");
+    layer->setTileGID(0, Vec2(1, 1));  // the flipped tile: clearing also drops its flags
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 1)), 0);
+    EXPECT_EQ(layer->getTileFlagsAt(Vec2(1, 1)), 0u);
+    layer->setTileGID(42, Vec2(3, 2));
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(3, 2)), 42);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(2, 2)), 8);                    // neighbours untouched
+    EXPECT_EQ(map->getLayer("base64")->getTileGIDAt(Vec2(3, 2)), 9);  // other layers too
+}
+
+TEST_F(TmxMapTest, TilesOutsideTheGridReadZeroAndIgnoreWrites) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    TmxLayer* layer = map->getLayer("csv");
+    for (Vec2 outside : {Vec2(-1, 0), Vec2(4, 0), Vec2(0, 3), Vec2(0, -0.5f)}) {
+        EXPECT_EQ(layer->getTileGIDAt(outside), 0);
+        LogCapture log;
+        layer->setTileGID(5, outside);
+        EXPECT_TRUE(log.contains("no tile")) << outside.x << "," << outside.y;
+    }
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(3.9f, 0.2f)), 3);  // fractions cut toward zero
+}
+
+TEST_F(TmxMapTest, ObjectsCarryFieldsPropertiesAndYUpPositions) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    TmxObjectGroup* enemies = map->getObjectGroup("enemies");
+    ASSERT_NE(enemies, nullptr);
+    EXPECT_EQ(enemies->getProperty("layer_note"), Value("kept"));
+    ASSERT_EQ(enemies->getObjects().size(), 2u);
+    const ValueMap& snail = enemies->getObjects()[0].asValueMap();
+    EXPECT_EQ(valueAt(snail, "name"), Value("snail"));
+    EXPECT_EQ(valueAt(snail, "type"), Value("200x0"));  // from "class"
+    EXPECT_EQ(valueAt(snail, "gid"), Value(12));        // flip bit masked
+    EXPECT_EQ(valueAt(snail, "x"), Value(64.0f));       // not replaced by the property "x"
+    EXPECT_EQ(valueAt(snail, "y"), Value(48.0f - 40 - 16));
+    EXPECT_EQ(valueAt(snail, "width"), Value(32.0f));
+    EXPECT_EQ(valueAt(snail, "height"), Value(16.0f));
+    EXPECT_EQ(valueAt(snail, "rotation"), Value(90.0f));
+    EXPECT_EQ(valueAt(snail, "speed"), Value(1.5f));
+    EXPECT_EQ(valueAt(snail, "boss"), Value(true));
+    EXPECT_EQ(valueAt(snail, "hp"), Value(4));
+    EXPECT_EQ(valueAt(snail, "note"), Value("slow"));
+
+    const ValueMap& bat = enemies->getObjects()[1].asValueMap();
+    EXPECT_EQ(valueAt(bat, "type"), Value("fly"));
+    EXPECT_TRUE(valueAt(bat, "gid").isNull());
+    EXPECT_EQ(valueAt(bat, "points").asValueVector().size(), 3u);
+    EXPECT_EQ(enemies->getObject("bat").at("width"), Value(16.0f));
+    EXPECT_TRUE(enemies->getObject("ghost").empty());
+}
+
+TEST_F(TmxMapTest, PolylinePointsStayRelativeToTheObject) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    TmxObjectGroup* terrain = map->getObjectGroup("terrain");
+    ASSERT_NE(terrain, nullptr);
+    ValueMap player = terrain->getObject("player");
+    EXPECT_EQ(valueAt(player, "y"), Value(40.0f));  // no height: y-up is 48 - 8
+    EXPECT_EQ(valueAt(player, "type"), Value(""));
+    ValueMap ow = terrain->getObject("ow");
+    EXPECT_EQ(valueAt(ow, "x"), Value(10.0f));
+    EXPECT_EQ(valueAt(ow, "y"), Value(28.0f));
+    const ValueVector& points = valueAt(ow, "polylinePoints").asValueVector();
+    ASSERT_EQ(points.size(), 3u);
+    const float expected[3][2] = {{0, 0}, {30, -4}, {60.5f, 0}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(valueAt(points[i].asValueMap(), "x"), Value(expected[i][0]));
+        EXPECT_EQ(valueAt(points[i].asValueMap(), "y"), Value(expected[i][1]));
+    }
+}
+
+TEST_F(TmxMapTest, ObjectsCanBeStruckFromTheirGroup) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    ValueVector& objects = map->getObjectGroup("enemies")->getObjects();
+    objects.erase(objects.begin());
+    EXPECT_EQ(map->getObjectGroup("enemies")->getObjects().size(), 1u);
+    EXPECT_TRUE(map->getObjectGroup("enemies")->getObject("snail").empty());
+}
+
+struct BadMap {
+    const char* label;
+    const char* text;  // null: no file at all
+    const char* logged;
+};
+
+class TmxBadMap : public TmxMapTest, public ::testing::WithParamInterface<BadMap> {};
+
+TEST_P(TmxBadMap, GivesNullAndALogLine) {
+    const BadMap& c = GetParam();
+    std::string path = c.text ? writeMap("bad.tmx", c.text) : writableDir() + "absent.tmx";
+    LogCapture log;
+    EXPECT_EQ(TmxMap::create(path), nullptr);
+    EXPECT_TRUE(log.contains(c.logged)) << log.text();
+}
+
+#define MAP_HEAD "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TmxBadMap,
+    ::testing::Values(
+        BadMap{"missing", nullptr, "not found"}, BadMap{"notXml", "<map width=", "not valid XML"},
+        BadMap{"noMap", "<level/>", "no map element"},
+        BadMap{"noSize", "<map tilewidth=\"8\" tileheight=\"8\"/>", "no usable map"},
+        BadMap{"shortCsv",
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"csv\">1</data></layer></map>",
+               "holds 1 tiles instead of 2"},
+        BadMap{"badCsv",
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"csv\">1,x</data></layer></map>",
+               "unreadable CSV"},
+        BadMap{"badBase64",
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\">AQ*A</data></layer></map>",
+               "unreadable Base64"},
+        BadMap{"corruptZlib",
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zlib\">"
+                        "eJxjZGBg</data></layer></map>",
+               "corrupt zlib"},
+        BadMap{"zstd",
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zstd\">"
+                        "AQAAAAIAAAA=</data></layer></map>",
+               "unsupported compression"},
+        BadMap{"noData", MAP_HEAD "<layer name=\"a\"/></map>", "no usable size or data"}),
+    [](const ::testing::TestParamInfo<BadMap>& info) { return std::string(info.param.label); });
+#undef MAP_HEAD
