@@ -87,11 +87,13 @@ engine::Node* Hud::getStarNode(int slot) const {
 
 void Hud::setLevel(int level) { setText(_levelText, toStr(level)); }
 
-float Hud::rivalRatio(int score) const {
-    int rival = strTo<int>(engine::valueAt(_challenge, "score").asString());
-    // Against a rival score of 0 any score beats it: the rival sits where it always does and
-    // the player's marker goes to the end of the bar as soon as there is a score.
-    if (rival <= 0) return score > 0 ? float(kBarLength) : 1.0f / float(kBarLength);
+int Hud::rivalScore() const { return strTo<int>(engine::valueAt(_challenge, "score").asString()); }
+
+float Hud::barRatio(int score) const {
+    int rival = rivalScore();
+    // Against a rival score of 0 any score beats it: the player's marker goes to the end of the
+    // bar as soon as there is a score.
+    if (rival <= 0) return score > 0 ? float(kBarLength) : 0.0f;
     return static_cast<float>(double(score) / (double(float(rival)) * kBarLength));
 }
 
@@ -102,8 +104,8 @@ void Hud::setup() {
     }
     if (!_challengeNode || !_avatar1 || !_avatar2 || !_scoreBar) return;
     _challengeNode->setVisible(true);
-    int rival = strTo<int>(engine::valueAt(_challenge, "score").asString());
-    float k = rivalRatio(rival);
+    // The rival's marker sits at its own score, five sixths along the bar.
+    float k = static_cast<float>(1.0 / kBarLength);
     setText(_avatar2->getChildByName("lb_score"), engine::valueAt(_challenge, "score").asString());
     if (auto* image = dynamic_cast<engine::ui::ImageView*>(_avatar2->getChildByName("img"))) {
         std::string avatar = engine::valueAt(_challenge, "ava").asString();
@@ -119,7 +121,7 @@ void Hud::setup() {
 void Hud::update(float) {
     if (_challenge.empty() || !_avatar1 || !_scoreBar) return;
     engine::Rect bar = _scoreBar->getBoundingBox();
-    float x = _scoreBar->getPositionX() + bar.size.width * rivalRatio(_scoreValue);
+    float x = _scoreBar->getPositionX() + bar.size.width * barRatio(_scoreValue);
     if (x > bar.getMaxX()) x = bar.getMaxX();
     // The marker creeps right by at most one unit a frame and jumps back at once.
     if (x - _avatar1->getPositionX() > 1) x = _avatar1->getPositionX() + 1;

@@ -57,7 +57,8 @@ public:
     engine::Node* getStarNode(int slot) const;
 
 private:
-    float rivalRatio(int score) const;
+    int rivalScore() const;
+    float barRatio(int score) const;  // where a score sits on the bar, as a share of its width
 
     WorldGame* _world = nullptr;  // a sibling in the play layer
     engine::Node* _coinText = nullptr;

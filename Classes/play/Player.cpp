@@ -171,14 +171,37 @@ void Player::setAnimationAttack() {
     _attacking = true;
 }
 
+namespace {
+
+engine::Node* playLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? scene->getChildByName("GameLayer") : nullptr;
+}
+
+// Physics shapes do not grow with the nodes that carry them, so while the play layer is zoomed
+// the hero's body and the ground's would no longer meet and the hero would sink through the
+// floor. The hero stands still for the celebration anyway: the world holds still with it.
+void holdPhysics(bool hold) {
+    if (GameLayer::_physicsWorld) GameLayer::_physicsWorld->setAutoStep(!hold);
+}
+
+}  // namespace
+
 void Player::setAnimationWin() {
+    if (_animationState == "win") return;
     engine::TrackEntry* entry = setSpineAnimation("win", false, true);
     _animationState = "win";
     _attacking = false;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    engine::Node* layer = scene ? scene->getChildByName("GameLayer") : nullptr;
-    if (layer) layer->runAction(engine::ScaleTo::create(0.5f, 1.2f));
-    if (!entry) return;
+    engine::Node* layer = playLayer();
+    if (layer) {
+        layer->runAction(engine::ScaleTo::create(0.5f, 1.2f));
+        holdPhysics(true);
+    }
+    if (!entry) {
+        if (layer) layer->setScale(1.0f);
+        holdPhysics(false);
+        return;
+    }
     entry->setEventListener([](engine::TrackEntry*, const engine::SkeletonEvent& event) {
         if (event.name == "win") {
             playSound("win_boy");
@@ -188,9 +211,12 @@ void Player::setAnimationWin() {
         }
     });
     entry->setEndListener([this](engine::TrackEntry*) {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        engine::Node* playLayer = running ? running->getChildByName("GameLayer") : nullptr;
-        if (playLayer) playLayer->runAction(engine::ScaleTo::create(0.2f, 1.0f));
+        if (engine::Node* layer = playLayer()) {
+            layer->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.0f),
+                                                      engine::CallFunc::create([] { holdPhysics(false); })));
+        } else {
+            holdPhysics(false);
+        }
         _animationState = "idle";
     });
 }

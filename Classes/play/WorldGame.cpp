@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/physics/PhysicsBody.h"
@@ -266,6 +267,7 @@ void WorldGame::loadFlyPoint() {
         _gateRects.push_back(engine::Rect(x, y + h - 30, w, _layerSize.height * _tileSize.height + 300));
         if (engine::SkeletonAnimation* gate = takeSkeleton("gate")) {
             gate->setPosition(x + w / 2, y + h);
+            gate->setName("gate");
             _decorContainer->addChild(gate);
             gate->setAnimation(0, "show", true);
             gate->release();  // the container keeps it for the run
@@ -395,7 +397,9 @@ void WorldGame::buildBg(const std::string& name, int z, float ratio) {
     std::vector<engine::Sprite*> strips;
     float x = -1;
     for (int i = 1;; ++i) {
-        engine::Sprite* strip = engine::Sprite::create("bg/" + name + "_" + toStr(i) + ".png");
+        std::string file = "bg/" + name + "_" + toStr(i) + ".png";
+        if (!engine::FileUtils::getInstance()->isFileExist(file)) break;
+        engine::Sprite* strip = engine::Sprite::create(file);
         if (!strip) break;
         strip->setAnchorPoint(engine::Vec2::ZERO);
         strip->setPosition(x, 0);

@@ -33,6 +33,8 @@ TEST_F(FrameStepTest, APausedFrameOnlyLandsCoinsAndRecyclesTheBackground) {
 
 TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {
     startLevel(1);
+    EXPECT_FALSE(world()->getIsLoadReadyGo());
+    frames(1);
     EXPECT_TRUE(world()->getIsLoadReadyGo());  // started in the first frame of the run
     advance(0.9);
     EXPECT_EQ(hero()->getAnimationState(), "sleep");

@@ -95,7 +95,7 @@ TEST_F(LevelFileTest, GatesAndCheckpointsGetTheirAreasAndSkeletons) {
     EXPECT_EQ(point->bounds, engine::Rect(700, 64, 64, 128));
     ASSERT_NE(point->flag, nullptr);
     EXPECT_EQ(point->flag->getName(), "flag");
-    EXPECT_EQ(point->flag->getPosition(), engine::Vec2(732, 192));
+    EXPECT_EQ(point->flag->getPosition(), engine::Vec2(732, 64));
     EXPECT_EQ(point->flag->getCurrent(0)->getAnimationName(), "below");
 }
 

@@ -45,8 +45,12 @@ TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
         sawRun = sawRun || hero()->getAnimationState() == "walk";
         sawScroll = sawScroll || map->getPositionX() < mapX;
         sawJump = sawJump || heroNode()->getPositionY() > groundY + 100;
-        // The camera keeps the running hero at the centre or to its left, never past it.
-        EXPECT_LE(heroOnScreen().x, VisibleRect::center().x + 12) << "frame " << frame;
+        // The camera keeps the running hero at the centre or to its left, never past it, until
+        // the map's right edge reaches the screen's.
+        bool atRightEdge = map->getPositionX() + map->getContentSize().width <= VisibleRect::right().x + 0.5f;
+        if (!atRightEdge) {
+            EXPECT_LE(heroOnScreen().x, VisibleRect::center().x + 12) << "frame " << frame;
+        }
         ASSERT_FALSE(GameOver::have()) << "lost at frame " << frame << ", x " << heroNode()->getPositionX();
     }
     EXPECT_TRUE(sawRun);

@@ -151,11 +151,11 @@ TEST_F(ObjectExtTest, ListsContactsBottomLeftRightTop) {
 
 TEST_F(ObjectExtTest, AnimationsRememberTheLastTwoNamesAndMixBetweenThem) {
     actor->setSpineAnimation("idle", true, false);
-    engine::TrackEntry* walk = actor->setSpineAnimation("walk", true, true);
-    ASSERT_NE(walk, nullptr);
+    engine::TrackEntry* move = actor->setSpineAnimation("move", true, true);
+    ASSERT_NE(move, nullptr);
     EXPECT_EQ(actor->getAnimationNameOld(), "idle");
-    EXPECT_EQ(actor->getAnimationNameNew(), "walk");
-    EXPECT_FLOAT_EQ(skeleton->getMix("idle", "walk"), 0.2f);
+    EXPECT_EQ(actor->getAnimationNameNew(), "move");
+    EXPECT_FLOAT_EQ(skeleton->getMix("idle", "move"), 0.2f);
     EXPECT_EQ(actor->setSpineAnimation("no_such", true, false), nullptr);
     actor->addSpineAnimation("fall", false, false);
     EXPECT_EQ(skeleton->getCurrent(0)->getNext()->getAnimationName(), "fall");

@@ -358,10 +358,15 @@ TEST_F(PlayerTest, TheWinStopZoomsThePlayLayerAndWalksOn) {
     p->update(1 / 60.0f);
     EXPECT_EQ(p->getAnimationState(), "win");
     EXPECT_FLOAT_EQ(wheel->getAngularVelocity(), 0);
+    p->update(1 / 60.0f);  // a second step on the ground does not start it again
+    EXPECT_FLOAT_EQ(heroNode()->getCurrent(0)->getTrackTime(), 0);
     advance(0.6);
     EXPECT_NEAR(_layer->getScale(), 1.2f, 1e-4);
+    // The zoom does not carry the physics shapes with it, so the world holds still meanwhile.
+    EXPECT_FALSE(physics()->isAutoStep());
     advance(1.0);  // the win animation lasts 1.5 s
     EXPECT_EQ(p->getAnimationState(), "idle");
     advance(0.3);
     EXPECT_NEAR(_layer->getScale(), 1.0f, 1e-4);
+    EXPECT_TRUE(physics()->isAutoStep());
 }
