@@ -12,11 +12,16 @@
 
 using namespace engine;
 
-class FrameLoopTest : public EngineTest {};
+namespace {
+using Journal = std::vector<std::string>;
+}
+
+class FrameLoopTest : public EngineTest {
+protected:
+    Journal journal;  // outlives the scenes, which note their exit at tear-down
+};
 
 namespace {
-
-using Journal = std::vector<std::string>;
 
 // A scene that notes its physics step and its entry, and a node that notes its visit.
 struct JournalScene : Scene {
@@ -64,7 +69,6 @@ struct DrainProbe : Ref {
 
 TEST_F(FrameLoopTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
     Director* d = Director::getInstance();
-    Journal journal;
     JournalScene* first = journalScene(journal, "first");
     d->runWithScene(first);
 
