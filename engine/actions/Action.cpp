@@ -6,11 +6,22 @@ namespace engine {
 
 void Action::startWithTarget(Node* target) {
     _originalTarget = _target = target;
+    _stopRequested = false;
 }
 
-void Action::stop() { _target = nullptr; }
+bool Action::isStopRequested() const {
+    for (const Action* a = this; a; a = a->_parentAction)
+        if (a->_stopRequested) return true;
+    return false;
+}
 
-bool Action::isDone() const { return true; }
+void Action::stop() {
+    _target = nullptr;
+}
+
+bool Action::isDone() const {
+    return true;
+}
 
 bool ActionInterval::initWithDuration(float duration) {
     // A zero duration would divide by zero; such an action completes in its first step.
@@ -33,11 +44,18 @@ void ActionInterval::step(float dt) {
     } else {
         _elapsed += dt;
     }
-    float t = _duration > 0 ? std::min(1.0f, std::max(0.0f, _elapsed / _duration)) : 1.0f;
+    // The step that finishes the action gets exactly 1, however the frame times rounded.
+    float t = isDone() ? 1.0f : std::min(1.0f, std::max(0.0f, _elapsed / _duration));
     update(t);
 }
 
-bool ActionInterval::isDone() const { return _elapsed >= _duration - 1e-6f; }
+float ActionInterval::endSlack(float duration) {
+    return 1e-6f + duration * 1e-5f;
+}
+
+bool ActionInterval::isDone() const {
+    return _elapsed >= _duration - endSlack(_duration);
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);

@@ -28,8 +28,18 @@ public:
     unsigned getFlags() const { return _flags; }
     void setFlags(unsigned flags) { _flags = flags; }
 
+    // Set by the action manager when it drops the action while it runs (a callback stopped it).
+    // A composite action checks it, for itself and the composites around it, after each part
+    // it runs, so the parts after a stopping callback do not run in that step either.
+    void requestStop() { _stopRequested = true; }
+    bool isStopRequested() const;
+    // The composite running this action (not retained: set when it starts this action).
+    void setParentAction(Action* parent) { _parentAction = parent; }
+
 protected:
     Action() = default;
+    Action* _parentAction = nullptr;
+    bool _stopRequested = false;
     Node* _target = nullptr;
     Node* _originalTarget = nullptr;
     int _tag = INVALID_TAG;
@@ -62,6 +72,9 @@ public:
     ActionInterval* reverse() const override = 0;
 
 protected:
+    // Elapsed time is a sum of float frame times: this close to an end counts as reaching it
+    // (far below one frame for any duration a game uses).
+    static float endSlack(float duration);
     float _elapsed = 0;
     bool _firstTick = true;
 };

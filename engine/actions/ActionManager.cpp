@@ -7,7 +7,10 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() { removeAllActions(); purge(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    purge();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = _byTarget.find(target);
@@ -32,13 +35,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->slots.push_back(slot);
 }
 
+void ActionManager::drop(Slot& slot) {
+    if (slot.removed) return;
+    slot.removed = true;
+    _needsPurge = true;
+    // An action dropped while it runs (its own callback stopped it) must not run its later parts.
+    if (_inUpdate) slot.action->requestStop();
+}
+
 void ActionManager::removeAction(Action* action) {
     for (auto& e : _elements)
         for (Slot& s : e->slots)
-            if (s.action == action && !s.removed) {
-                s.removed = true;
-                _needsPurge = true;
-            }
+            if (s.action == action) drop(s);
     if (!_inUpdate) purge();
 }
 
@@ -47,8 +55,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!e) return;
     for (Slot& s : e->slots)
         if (!s.removed && s.action->getTag() == tag) {
-            s.removed = true;
-            _needsPurge = true;
+            drop(s);
             break;
         }
     if (!_inUpdate) purge();
@@ -57,15 +64,13 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    for (Slot& s : e->slots) s.removed = true;
-    _needsPurge = true;
+    for (Slot& s : e->slots) drop(s);
     if (!_inUpdate) purge();
 }
 
 void ActionManager::removeAllActions() {
     for (auto& e : _elements)
-        for (Slot& s : e->slots) s.removed = true;
-    _needsPurge = true;
+        for (Slot& s : e->slots) drop(s);
     if (!_inUpdate) purge();
 }
 
@@ -80,7 +85,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* e = find(target);
     if (!e) return 0;
-    return std::count_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.removed; });
+    return std::count_if(e->slots.begin(), e->slots.end(),
+                         [](const Slot& s) { return !s.removed; });
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
@@ -108,6 +114,7 @@ void ActionManager::update(float dt) {
             Action* action = e->slots[j].action;
             if (!e->slots[j].started) {
                 e->slots[j].started = true;
+                action->setParentAction(nullptr);
                 action->startWithTarget(e->target);
             }
             action->step(dt);
@@ -135,7 +142,9 @@ void ActionManager::purge() {
         auto& slots = e->slots;
         for (Slot& s : slots)
             if (s.removed) dropped.push_back(s.action);
-        slots.erase(std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return s.removed; }), slots.end());
+        slots.erase(
+            std::remove_if(slots.begin(), slots.end(), [](const Slot& s) { return s.removed; }),
+            slots.end());
     }
     for (auto it = _elements.begin(); it != _elements.end();) {
         if ((*it)->slots.empty()) {

@@ -39,6 +39,7 @@ private:
         bool paused = false;
     };
     Element* find(const Node* target) const;
+    void drop(Slot& slot);
     void purge();
 
     std::vector<std::unique_ptr<Element>> _elements;

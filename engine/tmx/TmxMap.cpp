@@ -2,13 +2,13 @@
 
 #include <tinyxml2.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/base/TextForm.h"
 #include "engine/tmx/TmxDecode.h"
 
 namespace engine {
@@ -22,8 +22,18 @@ const char* attributeText(const XMLElement* element, const char* name) {
     return text ? text : "";
 }
 
+// C-locale number text; 0 when the text does not start with a number. Maps hold thousands of
+// these, so no stream is built per number.
+float parseFloat(const std::string& text) {
+    const char* begin = text.c_str();
+    while (*begin == ' ' || *begin == '+') ++begin;
+    float value = 0;
+    if (std::from_chars(begin, text.c_str() + text.size(), value).ec != std::errc()) return 0;
+    return value;
+}
+
 float attributeFloat(const XMLElement* element, const char* name) {
-    return float(parseDouble(attributeText(element, name)));
+    return parseFloat(attributeText(element, name));
 }
 
 int attributeInt(const XMLElement* element, const char* name, int fallback) {
@@ -34,7 +44,7 @@ int attributeInt(const XMLElement* element, const char* name, int fallback) {
 Value typedValue(const std::string& type, const std::string& text) {
     if (type == "int" || type == "object")
         return Value(int(std::strtol(text.c_str(), nullptr, 10)));
-    if (type == "float") return Value(float(parseDouble(text)));
+    if (type == "float") return Value(parseFloat(text));
     if (type == "bool") return Value(text == "true" || text == "1");
     return Value(text);
 }
@@ -61,9 +71,8 @@ ValueVector readPoints(const std::string& text) {
     while (pairs >> pair) {
         size_t comma = pair.find(',');
         ValueMap point;
-        point["x"] = Value(float(parseDouble(pair.substr(0, comma))));
-        point["y"] =
-            Value(comma == std::string::npos ? 0.0f : float(parseDouble(pair.substr(comma + 1))));
+        point["x"] = Value(parseFloat(pair.substr(0, comma)));
+        point["y"] = Value(comma == std::string::npos ? 0.0f : parseFloat(pair.substr(comma + 1)));
         points.emplace_back(std::move(point));
     }
     return points;

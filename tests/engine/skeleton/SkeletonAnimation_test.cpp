@@ -286,6 +286,16 @@ TEST_F(SkeletonAnimationTest, ListenersMayReplaceTheAnimationOrDropTheNode) {
     // Like a coin handed back to its pool at the end of its blink.
     TrackEntry* blink = node->setAnimation(0, "jump", false);
     blink->setEndListener([&](TrackEntry*) { node->removeFromParent(); });
+    // A node that only its parent holds, taking itself off: it is destroyed in its own update.
+    SkeletonAnimation* loose = SkeletonAnimation::createWithData(node->getSkeletonData());
+    scene->addChild(loose);
+    bool ended = false;
+    loose->setEndListener([&](TrackEntry*) {
+        ended = true;
+        loose->removeFromParent();
+    });
+    loose->setAnimation(0, "jump", false);
     advance(1.0);
+    EXPECT_TRUE(ended);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
