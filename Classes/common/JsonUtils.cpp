@@ -1,0 +1,87 @@
+#include "common/JsonUtils.h"
+
+#include "common/ValueJsonStringVisitor.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+
+std::string JsonUtils::toJsonString(const ValueVector& list) {
+    return ValueJsonStringVisitor::visit(list);
+}
+
+std::string JsonUtils::toJsonString(const std::vector<std::string>& texts) {
+    ValueVector list;
+    list.reserve(texts.size());
+    for (const std::string& text : texts) list.emplace_back(text);
+    return ValueJsonStringVisitor::visit(list);
+}
+
+std::string JsonUtils::toJsonString(const ValueMap& map) {
+    return ValueJsonStringVisitor::visitMap(map);
+}
+
+std::string JsonUtils::toJsonString(const Value& value) {
+    auto type = value.getType();
+    if (type != Value::Type::VECTOR && type != Value::Type::MAP &&
+        type != Value::Type::INT_KEY_MAP) {
+        engine::logWarning("Only map and vector are valid");
+    }
+    return ValueJsonStringVisitor::visit(value);
+}
+
+Value JsonUtils::parseValueFromJsonValue(const rapidjson::Value& json) {
+    if (json.IsBool()) return Value(json.GetBool());
+    if (json.IsString()) return Value(std::string(json.GetString(), json.GetStringLength()));
+    if (json.IsDouble()) return Value(json.GetDouble());
+    if (json.IsInt()) return Value(json.GetInt());
+    if (json.IsUint()) return Value(static_cast<int>(json.GetUint()));
+    if (json.IsObject()) {
+        ValueMap map;
+        for (auto it = json.MemberBegin(); it != json.MemberEnd(); ++it) {
+            std::string key(it->name.GetString(), it->name.GetStringLength());
+            map[key] = parseValueFromJsonValue(it->value);
+        }
+        return Value(std::move(map));
+    }
+    if (json.IsArray()) {
+        ValueVector list;
+        list.reserve(json.Size());
+        for (const auto& element : json.GetArray())
+            list.push_back(parseValueFromJsonValue(element));
+        return Value(std::move(list));
+    }
+    return Value();  // null, and integers beyond 32 bits
+}
+
+ValueMap JsonUtils::getValueMapFromJsonString(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) return {};
+    if (!document.IsObject()) {
+        engine::logWarning("JSON wasn't a ValueMap/Dict");
+        return {};
+    }
+    return parseValueFromJsonValue(document).asValueMap();
+}
+
+ValueVector JsonUtils::getValueVectorFromJsonString(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) return {};
+    if (!document.IsArray()) {
+        engine::logWarning("JSON wasn't a ValueVector/Array");
+        return {};
+    }
+    return parseValueFromJsonValue(document).asValueVector();
+}
+
+ValueMap JsonUtils::getValueMapFromJsonFile(const std::string& path) {
+    return getValueMapFromJsonString(engine::FileUtils::getInstance()->getStringFromFile(path));
+}
+
+ValueVector JsonUtils::getValueVectorFromJsonFile(const std::string& path) {
+    return getValueVectorFromJsonString(engine::FileUtils::getInstance()->getStringFromFile(path));
+}

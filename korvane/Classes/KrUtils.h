@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// Device services of the in-house library. Only the device id exists so far.
+class KrUtils {
+public:
+    // The device id the app's Java part hands out; "" when it has none.
+    static std::string getDeviceId();
+    // Test hook: answers this id instead of asking the Java part; "" stops answering it.
+    static void setDeviceIdForTest(const std::string& id);
+};

@@ -1,0 +1,127 @@
+#include "services/SaveXml.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/FileUtils.h"
+#include "support/GameTest.h"
+
+class SaveXmlTest : public GameTest {
+protected:
+    std::string path() { return writableDir() + "com_zu_red.xml"; }
+    std::string fileText(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void writeFile(const std::string& file, const std::string& text) {
+        std::ofstream(file) << text;
+    }
+    SaveXml* store() { return SaveXml::getInstance(); }
+};
+
+TEST_F(SaveXmlTest, FirstRunCreatesAnEmptyRoot) {
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(SaveXml::getXMLFilePath(), path());
+    EXPECT_EQ(fileText(path()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zu_red/>\n");
+    EXPECT_TRUE(store()->LoadAll().empty());
+}
+
+TEST_F(SaveXmlTest, KeysKeepTheOrderTheyWereFirstWrittenIn) {
+    store()->setStringForKey("dfsdsssfsdf", "100");
+    store()->setStringForKey("djcctSfsrerajtuoxssesdhf1", "3450");
+    store()->setStringForKey("dfsdsssfsdf", "120");
+    EXPECT_EQ(fileText(path()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<zu_red>\n"
+              "    <dfsdsssfsdf>120</dfsdsssfsdf>\n"
+              "    <djcctSfsrerajtuoxssesdhf1>3450</djcctSfsrerajtuoxssesdhf1>\n"
+              "</zu_red>\n");
+}
+
+TEST_F(SaveXmlTest, TypedGettersReadTheirTextForms) {
+    store()->setStringForKey("flagYes", "yes");
+    store()->setBoolForKey("flagTrue", true);
+    store()->setStringForKey("number", "12abc");
+    store()->setDoubleForKey("ratio", 0.25);
+    store()->setIntegerForKey("count", -3);
+    EXPECT_FALSE(store()->getBoolForKey("flagYes", true));
+    EXPECT_TRUE(store()->getBoolForKey("flagTrue"));
+    EXPECT_EQ(store()->getIntegerForKey("number"), 12);
+    EXPECT_EQ(store()->getIntegerForKey("missing", 9), 9);
+    EXPECT_EQ(store()->getIntegerForKey("count"), -3);
+    EXPECT_DOUBLE_EQ(store()->getDoubleForKey("ratio"), 0.25);
+    EXPECT_EQ(store()->getStringForKey("ratio"), "0.250000");
+    EXPECT_FLOAT_EQ(store()->getFloatForKey("ratio"), 0.25f);
+    EXPECT_EQ(store()->getStringForKey("", "dflt"), "dflt");
+}
+
+TEST_F(SaveXmlTest, MarkupInValuesSurvives) {
+    store()->setStringForKey("name", "Tom & <Jerry>");
+    store()->setStringForKey("empty", "");
+    EXPECT_NE(fileText(path()).find("Tom &amp; &lt;Jerry&gt;"), std::string::npos);
+    SaveXml::resetForTest();
+    auto all = store()->LoadAll();
+    EXPECT_EQ(all.at("name"), "Tom & <Jerry>");
+    EXPECT_EQ(all.at("empty"), "");
+    EXPECT_EQ(store()->getStringForKey("empty", "dflt"), "dflt");
+}
+
+TEST_F(SaveXmlTest, DeletingRemovesOnlyAnExistingKey) {
+    store()->setStringForKey("a", "1");
+    store()->setStringForKey("b", "2");
+    std::string before = fileText(path());
+    store()->deleteValueForKey("missing");
+    EXPECT_EQ(fileText(path()), before);
+    store()->deleteValueForKey("a");
+    EXPECT_EQ(store()->LoadAll(), (std::map<std::string, std::string>{{"b", "2"}}));
+}
+
+TEST_F(SaveXmlTest, KeysThatAreNoXmlNamesAreRefusedAndTheFileStaysReadable) {
+    store()->setStringForKey("good", "1");
+    EXPECT_TRUE(store()->setStringsForKeys({{"1bad", "x"}, {"a b", "y"}, {"also", "2"}}));
+    EXPECT_EQ(store()->LoadAll(),
+              (std::map<std::string, std::string>{{"also", "2"}, {"good", "1"}}));
+}
+
+TEST_F(SaveXmlTest, AFileThatCannotBeParsedIsKeptAsideAndAFreshOneStarted) {
+    writeFile(path(), "<zu_red><dfsdsssfsdf>500</dfs");  // cut off half-way
+    ASSERT_NE(store(), nullptr);
+    EXPECT_EQ(fileText(path() + ".bak"), "<zu_red><dfsdsssfsdf>500</dfs");
+    store()->setStringForKey("dfsdsssfsdf", "7");
+    SaveXml::resetForTest();
+    EXPECT_EQ(store()->getIntegerForKey("dfsdsssfsdf"), 7);
+}
+
+TEST_F(SaveXmlTest, AFileBrokenDuringTheRunIsKeptAsideOnTheNextWrite) {
+    store()->setStringForKey("a", "1");
+    writeFile(path(), "");  // emptied behind our back
+    writeFile(path() + ".bak", "older backup");
+    store()->setStringForKey("b", "2");
+    EXPECT_EQ(store()->LoadAll(), (std::map<std::string, std::string>{{"b", "2"}}));
+    EXPECT_EQ(fileText(path() + ".bak"), "older backup");
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path() + ".bak2"));
+}
+
+TEST_F(SaveXmlTest, AWriteStoppedHalfWayLeavesThePreviousFile) {
+    store()->setStringsForKeys({{"a", "1"}, {"b", "2"}});
+    std::string before = fileText(path());
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(20);
+    EXPECT_FALSE(store()->setStringsForKeys({{"a", "10"}, {"c", "3"}}));
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+    EXPECT_EQ(fileText(path()), before);
+    SaveXml::resetForTest();
+    EXPECT_EQ(store()->LoadAll(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+}
+
+TEST_F(SaveXmlTest, NoInstanceWhileTheFileCannotBeCreated) {
+    std::string blocked = writableDir() + "blocked";
+    writeFile(blocked, "a file where the directory should be");
+    engine::FileUtils::getInstance()->setWritablePath(blocked + "/");
+    EXPECT_EQ(SaveXml::getInstance(), nullptr);
+    std::remove(blocked.c_str());
+    EXPECT_NE(SaveXml::getInstance(), nullptr);  // tried again
+}

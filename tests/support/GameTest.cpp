@@ -1,0 +1,35 @@
+#include "support/GameTest.h"
+
+#include "KrUtils.h"
+#include "engine/base/UserDefault.h"
+#include "services/DailyEvents.h"
+#include "services/SaveXml.h"
+#include "services/SdkboxAgent.h"
+#include "services/UserData.h"
+#include "social/FacebookAgent.h"
+#include "social/ProtocolUser.h"
+
+void GameTest::SetUp() {
+    EngineTest::SetUp();
+    resetGameSingletons();
+}
+
+void GameTest::TearDown() {
+    resetGameSingletons();
+    EngineTest::TearDown();
+}
+
+void GameTest::resetGameSingletons() {
+    UserData::resetForTest();
+    SaveXml::resetForTest();
+    DailyEvents::resetForTest();
+    ProtocolUser::setInstanceForTest(nullptr);
+    FacebookAgent::setInstanceForTest(nullptr);
+    KrUtils::setDeviceIdForTest("");
+    SdkboxAgent::resetForTest();
+}
+
+void GameTest::restart() {
+    engine::UserDefault::destroyInstance();
+    resetGameSingletons();
+}
