@@ -167,6 +167,11 @@ public:
 
     EventListenerCustom() : EventListener(Type::CUSTOM) {}
 
+protected:
+    // For listeners that hear one fixed event, such as the physics contact listener.
+    explicit EventListenerCustom(std::string eventName)
+        : EventListener(Type::CUSTOM), _eventName(std::move(eventName)) {}
+
 private:
     std::string _eventName;
 };

@@ -25,6 +25,10 @@ namespace engine {
 // queued from the start), or after the delay when the track is empty. Time left over in that
 // update carries into the new entry.
 //
+// Start: an entry starts when it becomes current: at once for `setAnimation` and for
+// `addAnimation` on an empty track (its track time then runs up from minus the delay), and in
+// the update that reaches the switch for a queued entry.
+//
 // Listeners: each entry's own listener runs first, then the node's. In one update, per track:
 // events whose time the animation passes (an event at time t fires in the update that moves
 // the animation time from below t to t or beyond; keys at the end of a loop fire before that

@@ -44,7 +44,7 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
     return padding <= 2 && bitCount < 6 && (bits & ((1u << bitCount) - 1)) == 0;
 }
 
-bool inflateStream(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out) {
+bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out) {
     out.clear();
     z_stream stream{};
     // 15 + 32: the largest window, with the zlib or gzip header detected from the data.
@@ -58,7 +58,12 @@ bool inflateStream(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) break;
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        size_t produced = sizeof chunk - stream.avail_out;
+        if (out.size() + produced > limit) {
+            status = Z_BUF_ERROR;
+            break;
+        }
+        out.insert(out.end(), chunk, chunk + produced);
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) break;  // truncated
     }
     inflateEnd(&stream);

@@ -9,8 +9,9 @@ namespace engine {
 
 // Standard Base64; whitespace between characters (the editor wraps lines) is skipped.
 bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
-// A zlib or gzip stream (told apart by its header), inflated whole.
-bool inflateStream(const std::vector<uint8_t>& packed, std::vector<uint8_t>& out);
+// A zlib or gzip stream (told apart by its header), inflated whole; false as soon as it would
+// grow past `limit` bytes, so a hostile stream cannot exhaust memory.
+bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
 // Unsigned decimal numbers separated by commas and whitespace.
 bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out);
 

@@ -119,9 +119,9 @@ bool TmxReader::readData(const XMLElement* data, size_t count, std::vector<uint3
         }
         if (compression == "zlib" || compression == "gzip") {
             std::vector<uint8_t> packed = std::move(bytes);
-            if (!inflateStream(packed, bytes)) {
-                logError("tile map %s: layer %s has corrupt %s data", _path.c_str(), layer.c_str(),
-                         compression.c_str());
+            if (!inflateStream(packed, count * 4, bytes)) {
+                logError("tile map %s: layer %s has corrupt or oversized %s data", _path.c_str(),
+                         layer.c_str(), compression.c_str());
                 return false;
             }
         } else if (!compression.empty()) {

@@ -192,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"corruptZlib",
                MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zlib\">"
                         "eJxjZGBg</data></layer></map>",
-               "corrupt zlib"},
+               "corrupt or oversized zlib"},
+        BadMap{"oversizedZlib",  // three gids packed for a layer of two
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zlib\">"
+                        "eJxjZGBgYAJiZiAGAAA0AAc=</data></layer></map>",
+               "corrupt or oversized zlib"},
         BadMap{"zstd",
                MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zstd\">"
                         "AQAAAAIAAAA=</data></layer></map>",
