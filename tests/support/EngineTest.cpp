@@ -35,6 +35,9 @@ void EngineTest::SetUp() {
     engine::setClock(std::move(clock));
     engine::setRandomSeed(12345);
     engine::Director::getInstance()->setOpenGLView(engine::GLView::create("test"));
+    auto transport = std::make_unique<engine::ScriptedHttpTransport>();
+    _httpScript = transport.get();
+    engine::HttpClient::getInstance()->setTransportForTest(std::move(transport));
 }
 
 void EngineTest::TearDown() {

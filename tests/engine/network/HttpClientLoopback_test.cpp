@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/network/CurlTransport.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpResponse.h"
 #include "support/EngineTest.h"
@@ -28,12 +29,14 @@ struct Reply {
     bool succeeded;
     long code;
     std::string body;
+    std::string error;
 };
 
 class HttpClientLoopback : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        HttpClient::getInstance()->setTransportForTest(std::make_unique<engine::CurlTransport>());
         route();
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
@@ -84,9 +87,11 @@ protected:
         server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("X-Test") + "|" + req.body, "text/plain");
         });
-        server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        // Recorded before the handler runs: a request is only seen once the previous reply left.
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard<std::mutex> lock(arrivalsMutex);
             arrivals.push_back(req.path);
+            return httplib::Server::HandlerResponse::Unhandled;
         });
     }
 
@@ -105,7 +110,7 @@ protected:
         request->setHeaders(headers);
         request->setResponseCallback([this](HttpClient*, HttpResponse* r) {
             replies.push_back({r->getRequest()->getTag(), r->succeeded(), r->getResponseCode(),
-                               r->getBodyText()});
+                               r->getBodyText(), r->getErrorText()});
         });
         HttpClient::getInstance()->send(request);
         ++sent;
@@ -155,7 +160,8 @@ TEST_F(HttpClientLoopback, PostSendsItsBodyAndHeaders) {
 
 struct FailureCase {
     const char* path;
-    long code;  // what arrives; -1 for a failed transfer
+    long code;          // what arrives; -1 for a failed transfer
+    const char* error;  // a piece of the error text
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -174,12 +180,14 @@ TEST_P(HttpClientLoopbackFailure, FailsCleanly) {
     if (GetParam().code == -1) {
         EXPECT_EQ(replies[0].body, "");
     }
+    EXPECT_NE(replies[0].error.find(GetParam().error), std::string::npos) << replies[0].error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, HttpClientLoopbackFailure,
-                         ::testing::Values(FailureCase{"/missing", 404},
-                                           FailureCase{"/to-file", -1}, FailureCase{"/big", -1},
-                                           FailureCase{"/big-chunked", -1}));
+                         ::testing::Values(FailureCase{"/missing", 404, ""},
+                                           FailureCase{"/to-file", -1, "protocol"},
+                                           FailureCase{"/big", -1, "larger than allowed"},
+                                           FailureCase{"/big-chunked", -1, "larger than allowed"}));
 
 TEST_F(HttpClientLoopback, GivesUpAfterTheTotalTimeout) {
     HttpClient::getInstance()->setTotalTimeout(0.3);

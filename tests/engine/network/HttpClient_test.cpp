@@ -34,9 +34,7 @@ class HttpClientTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        auto transport = std::make_unique<ScriptedHttpTransport>();
-        script = transport.get();
-        client()->setTransportForTest(std::move(transport));
+        script = &httpScript();
     }
 
     static HttpClient* client() { return HttpClient::getInstance(); }
@@ -62,7 +60,7 @@ protected:
         frames(1);
     }
 
-    ScriptedHttpTransport* script = nullptr;  // owned by the client
+    ScriptedHttpTransport* script = nullptr;
     std::vector<Reply> replies;
 };
 
