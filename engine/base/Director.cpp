@@ -7,8 +7,11 @@
 #include "engine/base/Clock.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
+#include "engine/layout/LayoutReader.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 
 namespace engine {
 
@@ -53,6 +56,9 @@ void Director::resetForTest() {
     d->_actionManager->removeAllActions();
     d->_eventDispatcher->removeAllEventListeners();
     d->_scheduler->clearForTest();
+    LayoutReader::purgeTimelineCache();
+    SpriteFrameCache::resetForTest();
+    TextureCache::resetForTest();
     AutoreleasePool::current().clear();
     instance().reset();
 }

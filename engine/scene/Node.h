@@ -38,8 +38,9 @@ public:
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent();
     void removeFromParentAndCleanup(bool cleanup);
-    Node* getChildByName(const std::string& name) const;  // direct children only
-    Node* getChildByTag(int tag) const;
+    // Direct children only. Virtual so that a container widget can answer for its content.
+    virtual Node* getChildByName(const std::string& name) const;
+    virtual Node* getChildByTag(int tag) const;
     Node* findChildByName(const std::string& name) const;  // depth first, self excluded
     template <class T>
     T getChildByName(const std::string& name) const {

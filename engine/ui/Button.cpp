@@ -1,0 +1,102 @@
+#include "engine/ui/Button.h"
+
+namespace engine::ui {
+
+Button* Button::create() {
+    return createAutoreleased<Button>();
+}
+
+Button* Button::create(const std::string& normal, const std::string& selected,
+                       const std::string& disabled, TextureResType type) {
+    Button* button = create();
+    button->loadTextures(normal, selected, disabled, type);
+    return button;
+}
+
+bool Button::init() {
+    Widget::init();
+    _title = Label::createWithSystemFont("", "", 14);
+    _ignoreSize = true;
+    setTouchEnabled(true);
+    return true;
+}
+
+bool Button::load(Picture& picture, const std::string& name, TextureResType type) {
+    Size size;
+    if (!pictureSize(name, type, size)) return false;
+    picture.name = name;
+    picture.type = type;
+    picture.size = size;
+    return true;
+}
+
+void Button::loadTextureNormal(const std::string& name, TextureResType type) {
+    if (load(_normal, name, type) && _ignoreSize) setContentSize(_normal.size);
+}
+
+void Button::loadTexturePressed(const std::string& name, TextureResType type) {
+    load(_pressed, name, type);
+}
+
+void Button::loadTextureDisabled(const std::string& name, TextureResType type) {
+    load(_disabled, name, type);
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& selected,
+                          const std::string& disabled, TextureResType type) {
+    loadTextureNormal(normal, type);
+    if (!selected.empty()) loadTexturePressed(selected, type);
+    if (!disabled.empty()) loadTextureDisabled(disabled, type);
+}
+
+void Button::ignoreContentAdaptWithSize(bool ignore) {
+    Widget::ignoreContentAdaptWithSize(ignore);
+    if (ignore && !_normal.name.empty()) setContentSize(_normal.size);
+}
+
+void Button::setTitleText(const std::string& text) {
+    _title->setString(text);
+}
+const std::string& Button::getTitleText() const {
+    return _title->getString();
+}
+void Button::setTitleFontSize(float size) {
+    _title->setSystemFontSize(size);
+}
+float Button::getTitleFontSize() const {
+    return _title->getSystemFontSize();
+}
+void Button::setTitleFontName(const std::string& font) {
+    _title->setSystemFontName(font);
+}
+const std::string& Button::getTitleFontName() const {
+    return _title->getSystemFontName();
+}
+void Button::setTitleColor(const Color3B& color) {
+    _title->setTextColor(Color4B(color, 255));
+}
+Color3B Button::getTitleColor() const {
+    const Color4B& c = _title->getTextColor();
+    return Color3B(c.r, c.g, c.b);
+}
+
+Widget* Button::createCloneInstance() const {
+    return Button::create();
+}
+
+void Button::copySpecialProperties(const Widget* model) {
+    auto* button = dynamic_cast<const Button*>(model);
+    if (!button) return;
+    _normal = button->_normal;
+    _pressed = button->_pressed;
+    _disabled = button->_disabled;
+    _pressedAction = button->_pressedAction;
+    _scale9 = button->_scale9;
+    _zoomScale = button->_zoomScale;
+    setTitleText(button->getTitleText());
+    setTitleFontSize(button->getTitleFontSize());
+    setTitleFontName(button->getTitleFontName());
+    setTitleColor(button->getTitleColor());
+}
+
+}  // namespace engine::ui
