@@ -21,9 +21,12 @@ class Touch;
 class Event;
 }  // namespace engine
 
+class Brick;
 class DecorData;
+class Enemy;
 class EnemyData;
 class Hud;
+class MItem;
 class ObjectExt;
 class Player;
 class SavePointData;
@@ -113,6 +116,28 @@ public:
     void updateDecor();
     void checkGetCoin();
 
+    // Streaming of bricks, items and enemies.
+    void loadBricks();
+    void loadItems();
+    void loadEnemies();
+    void loadBrickAtCoord(const engine::Vec2& tile);
+    void loadItemAtCoord(const engine::Vec2& tile);
+    Brick* buildBrick(int gid, const engine::Vec2& tileFromBelow);  // one reference to the caller
+    MItem* buildItem(int gid, const engine::Vec2& tileFromBelow, float delay);
+    Enemy* buildEnemy(EnemyData* record);
+
+    // Scoring.
+    void addGolds(const std::string& name, engine::SkeletonAnimation* coin);
+    void showScoreEnemy(const engine::Vec2& position, int score);
+    void runParticleEatItem();
+
+    // Brick bodies and hits; nothing in the game calls them.
+    void matchAddShapeBricks();
+    void matchRemoveShapeBricks(const engine::Rect& rect);
+    void updateBrick(float dt);
+    bool brickShowItem(Brick* brick);
+    void pushBrickOutOfSceneToTmxBrickLayer();
+
     // Contacts and touches.
     void addTouchListener();
     bool onContactBegin(engine::PhysicsContact& contact);
@@ -141,6 +166,14 @@ public:
         return _backgroundStrips;
     }
     engine::ParallaxNode* getParallaxNode() const { return _parallax; }
+    const std::vector<Brick*>& getBricks() const { return _bricks; }
+    const std::vector<MItem*>& getItems() const { return _items; }
+    const std::vector<MItem*>& getStars() const { return _stars; }
+    const std::vector<Enemy*>& getGroundEnemies() const { return _groundEnemies; }
+    const std::vector<Enemy*>& getFlyEnemies() const { return _flyEnemies; }
+    const std::vector<engine::SkeletonAnimation*>& getFlyingCoins() const { return _flyingCoins; }
+    const int* getTileWindow() const { return _tileWindow; }
+    engine::Node* getEnemyContainer() const { return _enemyContainer; }
 
     bool init() override;
     WorldGame() = default;  // prefer create()
@@ -155,6 +188,14 @@ private:
     bool touchesAnActor(const engine::Rect& bounds, const engine::Rect& heroBox) const;
     bool heroKilledByTerrain();
     void releaseRecords();
+    void releaseActors();
+    void scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(const engine::Vec2&));
+    engine::Rect grownView(float margin) const;  // world space
+    engine::Rect toWorld(const engine::Rect& mapRect) const;
+    std::vector<engine::Rect> groundEnemyBoxes() const;
+    engine::SkeletonAnimation* placeSkeleton(const std::string& name, const engine::Vec2& position,
+                                             engine::Node* container, int z);
+    void openWinScreen();
 
     engine::PhysicsWorld* _physicsWorld = nullptr;  // the play scene's; it outlives the world
     engine::Size _tileSize;
@@ -196,4 +237,13 @@ private:
     std::string _music;
     int _tileWindow[4] = {-10, -10, 0, 0};
     engine::SkeletonAnimation* _heroSkeleton = nullptr;  // one reference held
+
+    // One reference to each actor and one to its skeleton, until the skeleton is handed on.
+    std::vector<Brick*> _bricks;
+    std::vector<MItem*> _items;
+    std::vector<MItem*> _stars;  // in slot order, never shortened
+    std::vector<Enemy*> _groundEnemies;
+    std::vector<Enemy*> _flyEnemies;
+    std::vector<engine::SkeletonAnimation*> _flyingCoins;  // one reference each; children of the hud
+    float _brickBlinkTimer = 2.0f;
 };
