@@ -25,15 +25,15 @@
 #include "engine/ui/Text.h"
 #include "play/Brick.h"
 #include "play/ControllGame.h"
-#include "play/Enemy.h"
-#include "play/MItem.h"
-#include "play/PauseLayer.h"
 #include "play/DecorData.h"
+#include "play/Enemy.h"
 #include "play/EnemyData.h"
 #include "play/GameOver.h"
 #include "play/GameWin.h"
 #include "play/Hud.h"
+#include "play/MItem.h"
 #include "play/ObjectExt.h"
+#include "play/PauseLayer.h"
 #include "play/PlayContinue.h"
 #include "play/Player.h"
 #include "play/SavePointData.h"
@@ -72,15 +72,20 @@ engine::Rect worldBox(const engine::Node* node) {
     engine::Node* parent = node->getParent();
     if (!parent) return box;
     engine::Vec2 min = parent->convertToWorldSpace(box.origin);
-    engine::Vec2 max = parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+    engine::Vec2 max =
+        parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
     return engine::Rect(min.x, min.y, max.x - min.x, max.y - min.y);
 }
 
 }  // namespace
 
-WorldGame* WorldGame::create() { return engine::createAutoreleased<WorldGame>(); }
+WorldGame* WorldGame::create() {
+    return engine::createAutoreleased<WorldGame>();
+}
 
-bool WorldGame::init() { return Node::init(); }
+bool WorldGame::init() {
+    return Node::init();
+}
 
 WorldGame::~WorldGame() {
     if (ControllGame::share()->getPlayer() == _player) ControllGame::share()->setPlayer(nullptr);
@@ -99,7 +104,8 @@ void WorldGame::releaseRecords() {
     for (TerrainMapData* segment : _segmentsWithoutShape) segment->release();
     for (TerrainMapData* segment : _segmentsWithShape) segment->release();
     for (DecorData* decor : _decorRecords) {
-        if (decor->skeleton) cache->pushSkeletonAnimation(decor->skeleton->getName(), decor->skeleton);
+        if (decor->skeleton)
+            cache->pushSkeletonAnimation(decor->skeleton->getName(), decor->skeleton);
         decor->release();
     }
     for (SavePointData* point : _savePoints) {
@@ -138,9 +144,14 @@ void WorldGame::newGame(int level, const engine::Rect& checkpoint) {
     ControllGame::share()->moveRight();
 
     auto* contacts = engine::EventListenerPhysicsContact::create();
-    contacts->onContactBegin = [this](engine::PhysicsContact& contact) { return onContactBegin(contact); };
-    contacts->onContactSeparate = [this](engine::PhysicsContact& contact) { onContactSeparate(contact); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(contacts, this);
+    contacts->onContactBegin = [this](engine::PhysicsContact& contact) {
+        return onContactBegin(contact);
+    };
+    contacts->onContactSeparate = [this](engine::PhysicsContact& contact) {
+        onContactSeparate(contact);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        contacts, this);
     addTouchListener();
     scheduleUpdate();
 }
@@ -230,7 +241,8 @@ void WorldGame::loadDataEnemy() {
                                         field("y").asFloat() + field("height").asFloat());
         record->gid = field("gid").asInt();
         std::string offset = field("type").asString();
-        if (!offset.empty()) record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
+        if (!offset.empty())
+            record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
         _enemyRecords.push_back(record);
     }
 }
@@ -259,7 +271,8 @@ void WorldGame::loadTerrain() {
                 if (p.x == previous.x && p.y == previous.y) continue;
                 engine::Rect bounds(std::min(previous.x, p.x), std::min(previous.y, p.y),
                                     std::fabs(p.x - previous.x), std::fabs(p.y - previous.y));
-                _segmentsWithoutShape.push_back(TerrainMapData::create(name, bounds, nullptr, {previous, p}));
+                _segmentsWithoutShape.push_back(
+                    TerrainMapData::create(name, bounds, nullptr, {previous, p}));
                 previous = p;
             }
         }
@@ -271,9 +284,12 @@ void WorldGame::loadFlyPoint() {
     if (!group) return;
     for (const engine::Value& value : group->getObjects()) {
         const engine::ValueMap& object = value.asValueMap();
-        float x = engine::valueAt(object, "x").asFloat(), y = engine::valueAt(object, "y").asFloat();
-        float w = engine::valueAt(object, "width").asFloat(), h = engine::valueAt(object, "height").asFloat();
-        _gateRects.push_back(engine::Rect(x, y + h - 30, w, _layerSize.height * _tileSize.height + 300));
+        float x = engine::valueAt(object, "x").asFloat(),
+              y = engine::valueAt(object, "y").asFloat();
+        float w = engine::valueAt(object, "width").asFloat(),
+              h = engine::valueAt(object, "height").asFloat();
+        _gateRects.push_back(
+            engine::Rect(x, y + h - 30, w, _layerSize.height * _tileSize.height + 300));
         if (engine::SkeletonAnimation* gate = takeSkeleton("gate")) {
             gate->setPosition(x + w / 2, y + h);
             gate->setName("gate");
@@ -289,8 +305,10 @@ void WorldGame::loadSavePoint() {
     if (!group) return;
     for (const engine::Value& value : group->getObjects()) {
         const engine::ValueMap& object = value.asValueMap();
-        float x = engine::valueAt(object, "x").asFloat(), y = engine::valueAt(object, "y").asFloat();
-        float w = engine::valueAt(object, "width").asFloat(), h = engine::valueAt(object, "height").asFloat();
+        float x = engine::valueAt(object, "x").asFloat(),
+              y = engine::valueAt(object, "y").asFloat();
+        float w = engine::valueAt(object, "width").asFloat(),
+              h = engine::valueAt(object, "height").asFloat();
         SavePointData* record = SavePointData::create();
         record->bounds = engine::Rect(x, y + h, w, h);
         record->flag = takeSkeleton("flag");
@@ -311,8 +329,9 @@ void WorldGame::loadDataDecor() {
         const engine::ValueMap& object = value.asValueMap();
         auto field = [&](const char* key) { return engine::valueAt(object, key); };
         DecorData* record = DecorData::create();
-        record->bounds = engine::Rect(field("x").asFloat(), field("y").asFloat() + field("height").asFloat(),
-                                      field("width").asFloat(), field("height").asFloat());
+        record->bounds =
+            engine::Rect(field("x").asFloat(), field("y").asFloat() + field("height").asFloat(),
+                         field("width").asFloat(), field("height").asFloat());
         record->gid = field("gid").asInt();
         record->rotation = field("rotation").asFloat();
         auto at = std::find_if(_decorRecords.begin(), _decorRecords.end(), [&](DecorData* d) {
@@ -322,14 +341,19 @@ void WorldGame::loadDataDecor() {
     }
 }
 
-
 // --- the frame step -----------------------------------------------------------------------------
 
-bool WorldGame::playPaused() const { return !_physicsWorld || !_physicsWorld->isAutoStep(); }
+bool WorldGame::playPaused() const {
+    return !_physicsWorld || !_physicsWorld->isAutoStep();
+}
 
-bool WorldGame::endOverlayOpen() const { return GameOver::have() || GameWin::have() || PlayContinue::have(); }
+bool WorldGame::endOverlayOpen() const {
+    return GameOver::have() || GameWin::have() || PlayContinue::have();
+}
 
-bool WorldGame::overlayOpen() const { return endOverlayOpen() || TutorialLayer::have(); }
+bool WorldGame::overlayOpen() const {
+    return endOverlayOpen() || TutorialLayer::have();
+}
 
 void WorldGame::update(float dt) {
     checkGetCoin();
@@ -366,7 +390,9 @@ void WorldGame::update(float dt) {
     _player->matchJump();
 }
 
-void WorldGame::scrollMap() { _map->setPositionX(_map->getPositionX() - _speedScrollMap); }
+void WorldGame::scrollMap() {
+    _map->setPositionX(_map->getPositionX() - _speedScrollMap);
+}
 
 void WorldGame::viewPointCenter() {
     engine::Vec2 p = _map->convertToWorldSpace(_heroSkeleton->getPosition());
@@ -382,8 +408,10 @@ void WorldGame::viewPointCenter() {
         if (_winGame && dx < -5) dx = -5;
         m.x -= dx;
         // A map narrower than the screen would otherwise flip between the two edge clamps.
-        if (left < m.x || mapWidth < right - left) m.x = left;
-        else if (m.x + mapWidth < right) m.x = right - mapWidth;
+        if (left < m.x || mapWidth < right - left)
+            m.x = left;
+        else if (m.x + mapWidth < right)
+            m.x = right - mapWidth;
     }
     if (p.y != centre.y) {
         float dy = p.y - centre.y;
@@ -393,8 +421,10 @@ void WorldGame::viewPointCenter() {
             if (dy < 0 && dy > -3) dy = -3;
         }
         m.y -= dy;
-        if (m.y > 0 || mapHeight < visibleHeight) m.y = 0;
-        else if (m.y + mapHeight < visibleHeight) m.y = visibleHeight - mapHeight;
+        if (m.y > 0 || mapHeight < visibleHeight)
+            m.y = 0;
+        else if (m.y + mapHeight < visibleHeight)
+            m.y = visibleHeight - mapHeight;
     }
     _map->setPosition(m);
 }
@@ -441,7 +471,8 @@ void WorldGame::updateBg() {
             engine::Sprite* first = list.front();
             if (worldBox(first).getMinX() > -first->getContentSize().width / 4) {
                 engine::Sprite* last = list.back();
-                last->setPositionX(first->getBoundingBox().getMinX() - last->getContentSize().width + 1);
+                last->setPositionX(first->getBoundingBox().getMinX() -
+                                   last->getContentSize().width + 1);
                 list.pop_back();
                 list.insert(list.begin(), last);
                 changed = true;
@@ -470,8 +501,10 @@ void WorldGame::loadReadyGo() {
     if (!ready) return;
     std::string music = _music;
     ready->setEventListener([music](engine::TrackEntry*, const engine::SkeletonEvent& event) {
-        if (event.name == "go") Sound::share()->PlaySoundEffect("go", false);
-        else if (event.name == "done") Sound::share()->PlayMusicF(music, true);
+        if (event.name == "go")
+            Sound::share()->PlaySoundEffect("go", false);
+        else if (event.name == "done")
+            Sound::share()->PlayMusicF(music, true);
     });
 }
 
@@ -504,7 +537,8 @@ void WorldGame::buildTerrainShape() {
         engine::Vec2 points[2] = {segment->endpoints.first - engine::Vec2(0, 10),
                                   segment->endpoints.second - engine::Vec2(0, 10)};
         engine::Node* holder = segment->kind == "ow" ? _nodeEdgeOW : _nodeEdge;
-        auto* shape = engine::PhysicsShapeEdgeChain::create(points, 2, engine::PhysicsMaterial(0, 0, 1), 10);
+        auto* shape =
+            engine::PhysicsShapeEdgeChain::create(points, 2, engine::PhysicsMaterial(0, 0, 1), 10);
         shape->setGroup(-2);
         shape->setContactTestBitmask(engine::PhysicsShape::ALL_BITS);
         holder->getPhysicsBody()->addShape(shape);
@@ -521,7 +555,8 @@ void WorldGame::removeTerrainShapeOutOfSence() {
                            [&](TerrainMapData* s) { return !touchesAnActor(s->bounds, heroBox); });
     if (it == _segmentsWithShape.end()) return;
     TerrainMapData* segment = *it;
-    if (segment->shape && segment->shape->getBody()) segment->shape->getBody()->removeShape(segment->shape);
+    if (segment->shape && segment->shape->getBody())
+        segment->shape->getBody()->removeShape(segment->shape);
     segment->shape = nullptr;
     _segmentsWithShape.erase(it);
     _segmentsWithoutShape.push_back(segment);
@@ -547,7 +582,8 @@ void WorldGame::updateDecor() {
                 break;
             }
         } else if (decor->bounds.getMaxX() + decor->bounds.size.width < view.getMinX()) {
-            SkeletonRendererCache::share()->pushSkeletonAnimation(decor->skeleton->getName(), decor->skeleton);
+            SkeletonRendererCache::share()->pushSkeletonAnimation(decor->skeleton->getName(),
+                                                                  decor->skeleton);
             decor->skeleton = nullptr;
             dropped.push_back(decor);
         }
@@ -562,12 +598,14 @@ void WorldGame::checkGetCoin() {
     if (!_hud) return;
     if (_flyingCoins.empty()) {
         // The balance follows the counter upward; it never goes down here.
-        if (_hud->getCoinValue() > UserData::share()->getCoin()) UserData::share()->setCoin(_hud->getCoinValue());
+        if (_hud->getCoinValue() > UserData::share()->getCoin())
+            UserData::share()->setCoin(_hud->getCoinValue());
         return;
     }
     engine::Node* text = _hud->getCoinText();
     if (!text || !text->getParent()) return;
-    engine::Vec2 target = _hud->convertToNodeSpace(text->getParent()->convertToWorldSpace(text->getPosition()));
+    engine::Vec2 target =
+        _hud->convertToNodeSpace(text->getParent()->convertToWorldSpace(text->getPosition()));
     // At most one coin lands per frame, so the counter ticks up one by one.
     for (auto it = _flyingCoins.begin(); it != _flyingCoins.end(); ++it) {
         engine::SkeletonAnimation* coin = *it;
@@ -588,8 +626,10 @@ bool WorldGame::onContactBegin(engine::PhysicsContact& contact) {
     ObjectExt* actorB = ObjectExt::actorOf(b);
     engine::Node* nodeA = nodeOf(a);
     engine::Node* nodeB = nodeOf(b);
-    if (nodeA && nodeA->getName() == kOneWayHolder && b->getBody()->getVelocity().y > kOneWayRise) return false;
-    if (nodeB && nodeB->getName() == kOneWayHolder && a->getBody()->getVelocity().y > kOneWayRise) return false;
+    if (nodeA && nodeA->getName() == kOneWayHolder && b->getBody()->getVelocity().y > kOneWayRise)
+        return false;
+    if (nodeB && nodeB->getName() == kOneWayHolder && a->getBody()->getVelocity().y > kOneWayRise)
+        return false;
     bool acceptA = actorA ? actorA->onContactBegin(a, b, contact) : true;
     bool acceptB = actorB ? actorB->onContactBegin(b, a, contact) : true;
     return acceptA && acceptB;
@@ -605,9 +645,14 @@ void WorldGame::onContactSeparate(engine::PhysicsContact& contact) {
 void WorldGame::addTouchListener() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchEnded(touch, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
 }
 
 bool WorldGame::onTouchBegan(engine::Touch*, engine::Event*) {
@@ -631,12 +676,18 @@ bool WorldGame::heroKilledByTerrain() {
     for (TerrainMapData* segment : _segmentsWithShape) {
         const std::string& kind = segment->kind;
         std::vector<engine::PhysicsShape*> side;
-        if (kind == "die_top") side = _player->getShapeCollisionBot();
-        else if (kind == "die_bot") side = _player->getShapeCollisionTop();
-        else if (kind == "die_left") side = _player->getShapeCollisionRight();
-        else if (kind == "die_right") side = _player->getShapeCollisionLeft();
-        else if (kind == "die") side = _player->getAllShapeCollision();
-        else continue;
+        if (kind == "die_top")
+            side = _player->getShapeCollisionBot();
+        else if (kind == "die_bot")
+            side = _player->getShapeCollisionTop();
+        else if (kind == "die_left")
+            side = _player->getShapeCollisionRight();
+        else if (kind == "die_right")
+            side = _player->getShapeCollisionLeft();
+        else if (kind == "die")
+            side = _player->getAllShapeCollision();
+        else
+            continue;
         if (contains(side, segment->shape)) return true;
     }
     return false;
@@ -702,7 +753,8 @@ void WorldGame::matchEndFly() {
         _player->setTail(false);
         _player->setSword(false);
         _heroSkeleton->setSkin("average");
-        if (_heroSkeleton->getPhysicsBody()) _heroSkeleton->getPhysicsBody()->setGravityEnable(true);
+        if (_heroSkeleton->getPhysicsBody())
+            _heroSkeleton->getPhysicsBody()->setGravityEnable(true);
         engine::Node* wheel = _player->getWheelNode();
         if (wheel && wheel->getPhysicsBody()) wheel->getPhysicsBody()->setGravityEnable(true);
         _player->setIsJump(false);
@@ -731,7 +783,8 @@ void WorldGame::matchSavePoint() {
         engine::Vec2 maxCorner = _map->convertToWorldSpace(
             record->bounds.origin + engine::Vec2(record->bounds.size.width, 0));
         if (maxCorner.x < 0) {
-            if (record->flag) SkeletonRendererCache::share()->pushSkeletonAnimation("flag", record->flag);
+            if (record->flag)
+                SkeletonRendererCache::share()->pushSkeletonAnimation("flag", record->flag);
             _savePoints.erase(it);
             record->release();
             return;
@@ -799,8 +852,10 @@ void WorldGame::matchLoadObjects() {
     }
     while (!std::equal(_tileWindow, _tileWindow + 4, target)) {
         for (int i = 0; i < 4; ++i) {
-            if (_tileWindow[i] < target[i]) ++_tileWindow[i];
-            else if (_tileWindow[i] > target[i]) --_tileWindow[i];
+            if (_tileWindow[i] < target[i])
+                ++_tileWindow[i];
+            else if (_tileWindow[i] > target[i])
+                --_tileWindow[i];
         }
         loadBricks();
         loadItems();
@@ -808,7 +863,8 @@ void WorldGame::matchLoadObjects() {
     }
 }
 
-void WorldGame::scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(const engine::Vec2&)) {
+void WorldGame::scanWindowBorder(engine::TmxLayer* layer,
+                                 void (WorldGame::*load)(const engine::Vec2&)) {
     if (!layer) return;
     int c0 = _tileWindow[0], r0 = _tileWindow[1], c1 = _tileWindow[2], r1 = _tileWindow[3];
     // The far border lies one short of the end; a window one tile wide or high has only one.
@@ -820,9 +876,13 @@ void WorldGame::scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load
         for (int r = r0; r < r1; r += rowStep) (this->*load)(engine::Vec2(c, r));
 }
 
-void WorldGame::loadBricks() { scanWindowBorder(_bricksLayer, &WorldGame::loadBrickAtCoord); }
+void WorldGame::loadBricks() {
+    scanWindowBorder(_bricksLayer, &WorldGame::loadBrickAtCoord);
+}
 
-void WorldGame::loadItems() { scanWindowBorder(_itemsLayer, &WorldGame::loadItemAtCoord); }
+void WorldGame::loadItems() {
+    scanWindowBorder(_itemsLayer, &WorldGame::loadItemAtCoord);
+}
 
 void WorldGame::loadBrickAtCoord(const engine::Vec2& tile) {
     if (!_bricksLayer) return;
@@ -849,7 +909,8 @@ void WorldGame::loadItemAtCoord(const engine::Vec2& tile) {
     _itemsLayer->setTileGID(0, tile);
 }
 
-engine::SkeletonAnimation* WorldGame::placeSkeleton(const std::string& name, const engine::Vec2& position,
+engine::SkeletonAnimation* WorldGame::placeSkeleton(const std::string& name,
+                                                    const engine::Vec2& position,
                                                     engine::Node* container, int z) {
     engine::SkeletonAnimation* skeleton = takeSkeleton(name);
     if (!skeleton) return nullptr;
@@ -862,13 +923,16 @@ Brick* WorldGame::buildBrick(int gid, const engine::Vec2& tile) {
     engine::Vec2 position((tile.x + 0.5f) * _tileSize.width, (tile.y + 0.5f) * _tileSize.height);
     std::map<std::string, std::string> attrs = TmxGidData::share()->getDataWithGid(gid);
     if (attrs.empty()) return nullptr;
-    engine::SkeletonAnimation* skeleton = placeSkeleton(attrs["name"], position, _brickContainer, 10);
+    engine::SkeletonAnimation* skeleton =
+        placeSkeleton(attrs["name"], position, _brickContainer, 10);
     if (!skeleton) return nullptr;
     Brick* brick = Brick::create(skeleton, this);
     brick->pushAttribute("gid", gid);
     brick->pushAttribute("state", attrs["state"]);
-    if (attrs["state"] != "normal") brick->setAnimationBlock();
-    else brick->setAnimationNormal();
+    if (attrs["state"] != "normal")
+        brick->setAnimationBlock();
+    else
+        brick->setAnimationNormal();
     return brick;
 }
 
@@ -902,7 +966,8 @@ void WorldGame::loadEnemies() {
             ++it;
             continue;
         }
-        if (Enemy* enemy = buildEnemy(record)) (enemy->isEnemyFly() ? _flyEnemies : _groundEnemies).push_back(enemy);
+        if (Enemy* enemy = buildEnemy(record))
+            (enemy->isEnemyFly() ? _flyEnemies : _groundEnemies).push_back(enemy);
         it = _enemyRecords.erase(it);
         record->release();  // a made enemy holds its own reference
     }
@@ -911,20 +976,26 @@ void WorldGame::loadEnemies() {
 Enemy* WorldGame::buildEnemy(EnemyData* record) {
     std::map<std::string, std::string> attrs = TmxGidData::share()->getDataWithGid(record->gid);
     if (attrs.empty()) return nullptr;
-    engine::SkeletonAnimation* skeleton = placeSkeleton(attrs["name"], record->position, _enemyContainer, 1);
+    engine::SkeletonAnimation* skeleton =
+        placeSkeleton(attrs["name"], record->position, _enemyContainer, 1);
     if (!skeleton) return nullptr;
     Enemy* enemy = Enemy::create(skeleton, this);
-    for (const char* key : {"name", "sound_dead_jump", "sound_dead_slice"}) enemy->pushAttribute(key, attrs[key]);
+    for (const char* key : {"name", "sound_dead_jump", "sound_dead_slice"})
+        enemy->pushAttribute(key, attrs[key]);
     enemy->setSpeed(strTo<float>(attrs["speed"]));
     enemy->setEnemyData(record);
     buildTerrainShape();
     enemy->buildPhysics(_nodeEdge);
-    if (enemy->isEnemyFly()) enemy->setAnimationFly();
-    else enemy->setAnimationWalk();
-    bool right = record->direction > 0 ||
-                 (record->direction == 0 && _heroSkeleton && record->position.x < _heroSkeleton->getPositionX());
-    if (right) enemy->setMoveRight();
-    else enemy->setMoveLeft();
+    if (enemy->isEnemyFly())
+        enemy->setAnimationFly();
+    else
+        enemy->setAnimationWalk();
+    bool right = record->direction > 0 || (record->direction == 0 && _heroSkeleton &&
+                                           record->position.x < _heroSkeleton->getPositionX());
+    if (right)
+        enemy->setMoveRight();
+    else
+        enemy->setMoveLeft();
     return enemy;
 }
 
@@ -975,7 +1046,8 @@ void WorldGame::matchAddShapeItems(const engine::Rect& heroBox) {
 void WorldGame::matchRemoveShapeItems(const engine::Rect& heroBox) {
     for (const std::vector<MItem*>* list : {&_items, &_stars})
         for (MItem* item : *list)
-            if (item->havePhysics() && !item->boundingBox().intersectsRect(heroBox)) item->removePhysics();
+            if (item->havePhysics() && !item->boundingBox().intersectsRect(heroBox))
+                item->removePhysics();
 }
 
 void WorldGame::releaseActors() {
@@ -1022,7 +1094,9 @@ void WorldGame::updateItem(float dt) {
             addGolds(item->getAttribute("name", ""), skeleton);
             if (_hud) _hud->plusScore(10);
         } else {
-            if (skeleton) SkeletonRendererCache::share()->pushSkeletonAnimation(skeleton->getName(), skeleton);
+            if (skeleton)
+                SkeletonRendererCache::share()->pushSkeletonAnimation(skeleton->getName(),
+                                                                      skeleton);
             runParticleEatItem();
         }
     }
@@ -1051,8 +1125,10 @@ void WorldGame::addGolds(const std::string& name, engine::SkeletonAnimation* coi
     if (!coin) return;
     engine::Node* text = _hud ? _hud->getCoinText() : nullptr;
     if (text && text->getParent() && coin->getParent()) {
-        engine::Vec2 from = _hud->convertToNodeSpace(coin->getParent()->convertToWorldSpace(coin->getPosition()));
-        engine::Vec2 to = _hud->convertToNodeSpace(text->getParent()->convertToWorldSpace(text->getPosition()));
+        engine::Vec2 from =
+            _hud->convertToNodeSpace(coin->getParent()->convertToWorldSpace(coin->getPosition()));
+        engine::Vec2 to =
+            _hud->convertToNodeSpace(text->getParent()->convertToWorldSpace(text->getPosition()));
         if (engine::SkeletonAnimation* flying = takeSkeleton(name)) {
             flying->setAnimation(0, "show", true);
             flying->setPosition(from);
@@ -1096,14 +1172,16 @@ void WorldGame::showScoreEnemy(const engine::Vec2& position, int score) {
     if (!popup) return;
     popup->setPosition(position);
     _enemyContainer->addChild(popup, 10);
-    if (auto* text = dynamic_cast<engine::ui::Text*>(popup->findChildByName("score_text"))) text->setString(toStr(score));
+    if (auto* text = dynamic_cast<engine::ui::Text*>(popup->findChildByName("score_text")))
+        text->setString(toStr(score));
     float seconds = 0;
     if (auto* timeline = dynamic_cast<engine::Timeline*>(popup->getUserObject())) {
         timeline->play("show", false);
         engine::AnimationInfo show = timeline->getAnimationInfo("show");
         seconds = (show.endIndex - show.startIndex) / 60.0f;
     }
-    popup->runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::RemoveSelf::create(true)));
+    popup->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                              engine::RemoveSelf::create(true)));
 }
 
 void WorldGame::runParticleEatItem() {
@@ -1116,7 +1194,8 @@ void WorldGame::runParticleEatItem() {
         SkeletonRendererCache::share()->pushSkeletonAnimation("transform", puff);
         return;
     }
-    puff->setPosition(convertToNodeSpace(_map->convertToWorldSpace(_heroSkeleton->getPosition() + engine::Vec2(0, 50))));
+    puff->setPosition(convertToNodeSpace(
+        _map->convertToWorldSpace(_heroSkeleton->getPosition() + engine::Vec2(0, 50))));
     addChild(puff, 10);
     puff->release();  // the level world keeps it until it removes itself
     if (_physicsWorld) _physicsWorld->setAutoStep(false);
@@ -1136,7 +1215,8 @@ void WorldGame::matchAutoAttack() {
     engine::Rect reach = _player->boundingBoxAutoAttack();
     for (const std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies})
         for (Enemy* enemy : *list)
-            if (enemy->boundingBoxUnderAttack().intersectsRect(reach)) _player->setAnimationAttack();
+            if (enemy->boundingBoxUnderAttack().intersectsRect(reach))
+                _player->setAnimationAttack();
 }
 
 void WorldGame::matchAttack() {
@@ -1176,8 +1256,10 @@ void WorldGame::updateBrick(float dt) {
     for (Brick* brick : bricks) {
         if (brick->getAttribute("collision_bottom", false)) {
             brick->eraseAttribute("collision_bottom");
-            if (brickShowItem(brick)) brick->setAnimationBlock();
-            else brick->setAnimationExplosive();
+            if (brickShowItem(brick))
+                brick->setAnimationBlock();
+            else
+                brick->setAnimationExplosive();
         } else if (brick->getAttribute("dead", false)) {
             _bricks.erase(std::find(_bricks.begin(), _bricks.end(), brick));
             if (engine::SkeletonAnimation* skeleton = brick->getSpineNode()) {
