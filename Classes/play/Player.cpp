@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "play/Enemy.h"
 #include "play/GameLayer.h"
 #include "play/WorldGame.h"
 #include "services/Sound.h"
@@ -367,15 +368,15 @@ bool Player::onContactBegin(engine::PhysicsShape* own, engine::PhysicsShape* oth
     if (!_contactBot.empty()) {
         if (before == 0 && _animationState == "fall") playRandomSound("land_");
         if (_contactBot.size() > before) {
-            if (actor && actor->getType() == Type::ENEMY) {
-                if (actor->getAttribute("name", "") == "ene1") {
+            if (auto* enemy = dynamic_cast<Enemy*>(actor)) {
+                if (enemy->isEnemy_collisionIsDie()) {
                     // Landing on this kind kills the hero; it passes into the enemy.
                     pushAttribute("dead", true);
                     _contactBot.erase(contact.getContactData());
                     return false;
                 }
-                actor->pushAttribute("dead", true);
-                actor->pushAttribute("dead_type", "jump");
+                enemy->pushAttribute("dead", true);
+                enemy->pushAttribute("dead_type", "jump");
                 if (body) setBothVelocities(engine::Vec2(body->getVelocity().x, kStompBounce));
                 matchJump();
             }

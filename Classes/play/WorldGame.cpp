@@ -26,6 +26,7 @@
 #include "play/GameOver.h"
 #include "play/GameWin.h"
 #include "play/Hud.h"
+#include "play/MItem.h"
 #include "play/ObjectExt.h"
 #include "play/PlayContinue.h"
 #include "play/Player.h"
@@ -81,6 +82,16 @@ WorldGame::~WorldGame() {
         _heroSkeleton->release();
     }
     if (_player) _player->release();
+    for (std::vector<MItem*>* list : {&_items, &_stars}) {
+        for (MItem* item : *list) {
+            if (engine::SkeletonAnimation* node = item->getSpineNode()) {
+                node->removeFromParentAndCleanup(true);
+                node->release();
+            }
+            item->release();
+        }
+        list->clear();
+    }
     releaseRecords();
 }
 
@@ -313,7 +324,58 @@ void WorldGame::loadDataDecor() {
     }
 }
 
-void WorldGame::loadStars() {}
+void WorldGame::loadStars() {
+    if (!_itemsLayer) return;
+    for (int column = 0; column < int(_layerSize.width); ++column) {
+        for (int row = 0; row < int(_layerSize.height); ++row) {
+            int gid = _itemsLayer->getTileGIDAt(engine::Vec2(float(column), float(row)));
+            if (gid > 0 && TmxGidData::share()->getDataWithGid(gid)["name"] == "bao_cake")
+                loadItemAtCoord(column, row);
+        }
+    }
+}
+
+void WorldGame::loadItemAtCoord(int column, int row) {
+    if (!_itemsLayer) return;
+    engine::Vec2 tile{float(column), float(row)};
+    int gid = _itemsLayer->getTileGIDAt(tile);
+    if (gid < 1) return;
+    MItem* item = buildItem(gid, engine::Vec2(float(column), _layerSize.height - float(row) - 1), 0);
+    if (item && item->isBaoCake()) {
+        // A star keeps the slot of its order in the layer; one collected in an earlier run
+        // shows so.
+        if (_hud && _hud->haveEnableStar(int(_stars.size()))) item->setAnimationWhatever();
+        _stars.push_back(item);
+    } else if (item) {
+        _items.push_back(item);
+    }
+    _itemsLayer->setTileGID(0, tile);
+}
+
+MItem* WorldGame::buildItem(int gid, const engine::Vec2& tileFromBelow, float delay) {
+    engine::Vec2 position((tileFromBelow.x + 0.5f) * _tileSize.width, (tileFromBelow.y + 0.5f) * _tileSize.height);
+    TmxGidData::Attributes attributes = TmxGidData::share()->getDataWithGid(gid);
+    if (attributes.empty()) return nullptr;
+    engine::SkeletonAnimation* skeleton = takeSkeleton(attributes["name"]);
+    if (!skeleton) return nullptr;
+    skeleton->setPosition(position);
+    _itemContainer->addChild(skeleton, 9, attributes["name"]);
+    MItem* item = MItem::create(skeleton, this);
+    item->pushAttribute("gid", gid);
+    item->pushAttribute("ability", attributes["ability"]);
+    item->pushAttribute("name", attributes["name"]);
+    item->setAnimationShow();
+    if (delay <= 0) {
+        item->pushAttribute("nodeEdgeOW", true);
+    } else {
+        // An item knocked out of a brick rises one tile before it can be taken.
+        engine::RefPtr<MItem> rising(item);
+        skeleton->runAction(engine::Sequence::create(
+            engine::MoveBy::create(delay, engine::Vec2(0, _tileSize.height)),
+            engine::CallFunc::create([rising] { rising->pushAttribute("nodeEdgeOW", true); })));
+    }
+    return item;
+}
 
 // --- the frame step -----------------------------------------------------------------------------
 

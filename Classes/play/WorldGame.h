@@ -24,6 +24,7 @@ class Event;
 class DecorData;
 class EnemyData;
 class Hud;
+class MItem;
 class ObjectExt;
 class Player;
 class SavePointData;
@@ -91,6 +92,8 @@ public:
     void loadSavePoint();
     void loadDataDecor();
     void loadStars();
+    void loadItemAtCoord(int column, int row);
+    MItem* buildItem(int gid, const engine::Vec2& tileFromBelow, float delay);
 
     // Scrolling, camera and background.
     void scrollMap();
@@ -141,6 +144,7 @@ public:
         return _backgroundStrips;
     }
     engine::ParallaxNode* getParallaxNode() const { return _parallax; }
+    const std::vector<MItem*>& getStars() const { return _stars; }
 
     bool init() override;
     WorldGame() = default;  // prefer create()
@@ -190,6 +194,8 @@ private:
     std::vector<SavePointData*> _savePoints;
     std::vector<TerrainMapData*> _segmentsWithoutShape;
     std::vector<TerrainMapData*> _segmentsWithShape;
+    std::vector<MItem*> _items;  // one reference each
+    std::vector<MItem*> _stars;  // in slot order, never shortened
     std::map<std::string, std::vector<engine::Sprite*>> _backgroundStrips;  // the strips are children
     std::vector<engine::Rect> _gateRects;
     engine::Vec2 _startPoint;

@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShapeEdgeChain.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "play/Enemy.h"
 #include "PlayTest.h"
 
 // Reaches into the hero's contact sets and timers, which only physics contacts change in play.
@@ -59,8 +60,10 @@ protected:
         _keep.push_back(node);
         const engine::Vec2 box[] = {{-20, 0}, {-20, 40}, {20, 40}, {20, 0}};
         node->setPhysicsBody(engine::PhysicsBody::createPolygon(box, 4));
-        Figure* figure = createActor<Figure>(nullptr, world());
-        figure->setKind(type, name);
+        ObjectExt* figure = type == ObjectExt::Type::ENEMY ? static_cast<ObjectExt*>(createActor<Enemy>(nullptr, world()))
+                                                           : createActor<Figure>(nullptr, world());
+        figure->setType(type);
+        figure->pushAttribute("name", name);
         node->setUserObject(figure);
         figure->release();
         _figure = figure;
