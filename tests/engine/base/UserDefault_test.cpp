@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/UserDefault.h"
+#include "support/EngineTest.h"
+
+using namespace engine;
+
+class SettingsTest : public EngineTest {
+protected:
+    void TearDown() override {
+        FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+        EngineTest::TearDown();
+    }
+    static UserDefault* settings() { return UserDefault::getInstance(); }
+};
+
+// Keys the game really uses are not XML names: leading digits, spaces, punctuation.
+TEST_F(SettingsTest, EveryTypeSurvivesANormalRestartWithoutAFlush) {
+    settings()->setBoolForKey("sound on", true);
+    settings()->setIntegerForKey("1_star", -42);
+    settings()->setFloatForKey("volume<music>", 0.25f);
+    settings()->setDoubleForKey("day\"count\"", 12345.5);
+    settings()->setStringForKey("name & more", "A <b> \"c\" & d");
+    UserDefault::destroyInstance();
+
+    EXPECT_TRUE(settings()->getBoolForKey("sound on"));
+    EXPECT_EQ(settings()->getIntegerForKey("1_star"), -42);
+    EXPECT_FLOAT_EQ(settings()->getFloatForKey("volume<music>"), 0.25f);
+    EXPECT_DOUBLE_EQ(settings()->getDoubleForKey("day\"count\""), 12345.5);
+    EXPECT_EQ(settings()->getStringForKey("name & more"), "A <b> \"c\" & d");
+    EXPECT_EQ(settings()->getIntegerForKey("missing", 9), 9);
+}
+
+TEST_F(SettingsTest, AFlushedValueSurvivesACrashAndAnUnflushedOneIsTheOnlyLoss) {
+    settings()->setIntegerForKey("coins", 100);
+    settings()->flush();
+    settings()->setIntegerForKey("coins", 150);
+    settings()->setIntegerForKey("level", 3);
+    UserDefault::dropInstanceForTest();
+
+    EXPECT_EQ(settings()->getIntegerForKey("coins"), 100);
+    EXPECT_FALSE(settings()->hasKey("level"));
+}
+
+TEST_F(SettingsTest, ACrashDuringAWriteKeepsTheOldFileWhole) {
+    settings()->setIntegerForKey("coins", 100);
+    settings()->setStringForKey("2nd key", "kept");
+    ASSERT_TRUE(settings()->flush());
+
+    settings()->setIntegerForKey("coins", 999);
+    FileUtils::getInstance()->simulateCrashDuringWrite(20);
+    EXPECT_FALSE(settings()->flush());
+    UserDefault::dropInstanceForTest();
+    FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+
+    EXPECT_EQ(settings()->getIntegerForKey("coins"), 100);
+    EXPECT_EQ(settings()->getStringForKey("2nd key"), "kept");
+    // The next save, after the crash, goes through despite the leftover temporary file.
+    settings()->setIntegerForKey("coins", 120);
+    ASSERT_TRUE(settings()->flush());
+    UserDefault::dropInstanceForTest();
+    EXPECT_EQ(settings()->getIntegerForKey("coins"), 120);
+}
+
+TEST_F(SettingsTest, DeletedKeysStayDeletedAfterARestart) {
+    settings()->setIntegerForKey("a", 1);
+    settings()->setIntegerForKey("b", 2);
+    settings()->flush();
+    settings()->deleteValueForKey("a");
+    UserDefault::destroyInstance();
+    EXPECT_FALSE(settings()->hasKey("a"));
+    EXPECT_EQ(settings()->getIntegerForKey("b"), 2);
+}
+
+TEST_F(SettingsTest, AnUnreadableFileStartsEmptyWithALogLine) {
+    FileUtils::getInstance()->writeStringToFile("<settings><entry key=", settings()->filePath());
+    UserDefault::dropInstanceForTest();
+    LogCapture log;
+    EXPECT_EQ(settings()->getIntegerForKey("coins", 5), 5);
+    EXPECT_TRUE(log.contains("settings file is unreadable"));
+}
