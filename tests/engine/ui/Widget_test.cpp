@@ -143,14 +143,14 @@ TEST_F(WidgetTest, FrontMostOfTwoOverlappingWidgetsWins) {
 }
 
 TEST_F(WidgetTest, HandlerMayRemoveItsWidget) {
-    ui::Button* button = makeButton("b", Vec2(200, 200), log);
-    holder->addChild(button);
+    RefPtr<ui::Button> button = makeButton("b", Vec2(200, 200), log);
+    holder->addChild(button.get());
     button->addTouchEventListener([&](Ref* sender, Widget::TouchEventType t) {
         if (t == Widget::TouchEventType::ENDED) static_cast<Node*>(sender)->removeFromParent();
     });
     touch('b', Vec2(200, 200));
     touch('e', Vec2(200, 200));
-    EXPECT_EQ(button->getParent(), nullptr);  // still alive until the pool drains
+    EXPECT_EQ(button->getParent(), nullptr);
     EXPECT_EQ(log, "b.click ");
     frames(1);
 }
