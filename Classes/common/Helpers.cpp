@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/MotionActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -73,6 +75,15 @@ float distanse_pointToLineSegment(const Vec2& a, const Vec2& b, const Vec2& p) {
     float t = ab.dot(p - a) / ab.lengthSquared();
     if (!(t >= 0 && t <= 1)) return 1e37f;
     return (a + ab * t).distance(p);
+}
+
+engine::ActionInterval* createRouteAction(const std::vector<Vec2>& points, float speed) {
+    std::vector<engine::FiniteTimeAction*> moves;
+    for (size_t i = 1; i < points.size(); ++i) {
+        float seconds = points[i].distance(points[i - 1]) / speed;
+        moves.push_back(engine::MoveTo::create(seconds, points[i]));
+    }
+    return engine::Sequence::createWithVector(moves);
 }
 
 void split(std::list<std::string>& pieces, const std::string& text, char separator) {

@@ -7,6 +7,7 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class ActionInterval;
 class Node;
 }  // namespace engine
 
@@ -26,6 +27,10 @@ float getDistance(const engine::Vec2& p, const engine::Vec2& a, const engine::Ve
 // Distance from p to the segment a-b, or 1e37 when p does not project onto the segment.
 float distanse_pointToLineSegment(const engine::Vec2& a, const engine::Vec2& b,
                                   const engine::Vec2& p);
+
+// Move-to actions through the points after the first, at `speed` points per second, in one
+// sequence (autoreleased).
+engine::ActionInterval* createRouteAction(const std::vector<engine::Vec2>& points, float speed);
 
 // Cuts `text` at every `separator`: an empty text gives nothing, a trailing separator gives no
 // empty last piece, a leading or doubled one gives an empty piece.

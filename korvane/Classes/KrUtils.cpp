@@ -1,5 +1,7 @@
 #include "KrUtils.h"
 
+#include "engine/jni/JniHelper.h"
+
 namespace {
 std::string& testDeviceId() {
     static std::string id;
@@ -8,8 +10,9 @@ std::string& testDeviceId() {
 }  // namespace
 
 std::string KrUtils::getDeviceId() {
-    // No bridge to the Java part yet: only a test-provided id is known.
-    return testDeviceId();
+    if (!testDeviceId().empty()) return testDeviceId();
+    return engine::JniHelper::callStaticStringMethod("com/korvane/lib/KrUtils", "getDeviceId",
+                                                     "()Ljava/lang/String;");
 }
 
 void KrUtils::setDeviceIdForTest(const std::string& id) {

@@ -5,6 +5,7 @@
 #include "services/DailyEvents.h"
 #include "services/SaveXml.h"
 #include "services/SdkboxAgent.h"
+#include "services/SkeletonRendererCache.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
@@ -23,6 +24,7 @@ void GameTest::resetGameSingletons() {
     UserData::resetForTest();
     SaveXml::resetForTest();
     DailyEvents::resetForTest();
+    SkeletonRendererCache::resetForTest();
     ProtocolUser::setInstanceForTest(nullptr);
     FacebookAgent::setInstanceForTest(nullptr);
     KrUtils::setDeviceIdForTest("");
