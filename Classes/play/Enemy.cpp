@@ -10,5 +10,9 @@ bool Enemy::init(engine::SkeletonAnimation* skeleton, WorldGame* world) {
     return true;
 }
 
-bool Enemy::isEnemyFly() const { return getAttribute("name", "") == "ene_fly"; }
-bool Enemy::isEnemy_collisionIsDie() const { return getAttribute("name", "") == "ene1"; }
+bool Enemy::isEnemyFly() const {
+    return getAttribute("name", "") == "ene_fly";
+}
+bool Enemy::isEnemy_collisionIsDie() const {
+    return getAttribute("name", "") == "ene1";
+}

@@ -12,7 +12,8 @@ bool MItem::init(engine::SkeletonAnimation* skeleton, WorldGame* world) {
     return true;
 }
 
-bool MItem::onContactBegin(engine::PhysicsShape*, engine::PhysicsShape* other, engine::PhysicsContact&) {
+bool MItem::onContactBegin(engine::PhysicsShape*, engine::PhysicsShape* other,
+                           engine::PhysicsContact&) {
     ObjectExt* actor = actorOf(other);
     if (actor && actor->getType() == Type::PLAYER) pushAttribute("dead", true);
     return false;  // items never push or stop anything
@@ -26,8 +27,16 @@ engine::Rect MItem::boundingBox() {
 
 void MItem::update(const float&) {}
 
-bool MItem::isCoin() const { return getAttribute("name", "") == "tien"; }
-bool MItem::isBaoCake() const { return getAttribute("name", "") == "bao_cake"; }
+bool MItem::isCoin() const {
+    return getAttribute("name", "") == "tien";
+}
+bool MItem::isBaoCake() const {
+    return getAttribute("name", "") == "bao_cake";
+}
 
-void MItem::setAnimationShow() { setSpineAnimation("show", true, true); }
-void MItem::setAnimationWhatever() { setSpineAnimation("whatever", true, true); }
+void MItem::setAnimationShow() {
+    setSpineAnimation("show", true, true);
+}
+void MItem::setAnimationWhatever() {
+    setSpineAnimation("whatever", true, true);
+}

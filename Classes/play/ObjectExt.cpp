@@ -17,11 +17,14 @@ bool onOneWayHolder(engine::PhysicsShape* shape) {
     return node && node->getName() == kOneWayHolder;
 }
 
-void eraseKey(ObjectExt::ContactSet& set, const engine::PhysicsContactData* key) { set.erase(key); }
+void eraseKey(ObjectExt::ContactSet& set, const engine::PhysicsContactData* key) {
+    set.erase(key);
+}
 
 }  // namespace
 
-bool ObjectExt::onContactBegin(engine::PhysicsShape*, engine::PhysicsShape*, engine::PhysicsContact&) {
+bool ObjectExt::onContactBegin(engine::PhysicsShape*, engine::PhysicsShape*,
+                               engine::PhysicsContact&) {
     return true;
 }
 
@@ -35,10 +38,18 @@ void ObjectExt::onContactEnd(ObjectExt*, engine::PhysicsContact& contact) {
     eraseKey(_contactRight, key);
 }
 
-engine::Rect ObjectExt::boundingBox() { return engine::Rect::ZERO; }
-engine::Rect ObjectExt::boundingBoxAutoAttack() { return engine::Rect::ZERO; }
-engine::Rect ObjectExt::boundingBoxWeapon() { return engine::Rect::ZERO; }
-engine::Rect ObjectExt::boundingBoxUnderAttack() { return engine::Rect::ZERO; }
+engine::Rect ObjectExt::boundingBox() {
+    return engine::Rect::ZERO;
+}
+engine::Rect ObjectExt::boundingBoxAutoAttack() {
+    return engine::Rect::ZERO;
+}
+engine::Rect ObjectExt::boundingBoxWeapon() {
+    return engine::Rect::ZERO;
+}
+engine::Rect ObjectExt::boundingBoxUnderAttack() {
+    return engine::Rect::ZERO;
+}
 void ObjectExt::update(const float&) {}
 
 bool ObjectExt::init(engine::SkeletonAnimation* skeleton, WorldGame* world) {
@@ -50,7 +61,9 @@ bool ObjectExt::init(engine::SkeletonAnimation* skeleton, WorldGame* world) {
     return true;
 }
 
-bool ObjectExt::havePhysics() const { return _spineNode && _spineNode->getPhysicsBody(); }
+bool ObjectExt::havePhysics() const {
+    return _spineNode && _spineNode->getPhysicsBody();
+}
 
 void ObjectExt::removePhysics() {
     if (_spineNode) _spineNode->setPhysicsBody(nullptr);
@@ -60,7 +73,8 @@ void ObjectExt::setMixFromLast() {
     if (_spineNode) _spineNode->setMix(_animationNameOld, _animationNameNew, 0.2f);
 }
 
-engine::TrackEntry* ObjectExt::setSpineAnimation(const std::string& name, const bool& loop, bool mix) {
+engine::TrackEntry* ObjectExt::setSpineAnimation(const std::string& name, const bool& loop,
+                                                 bool mix) {
     _animationNameOld = _animationNameNew;
     _animationNameNew = name;
     if (!_spineNode) return nullptr;
@@ -106,8 +120,10 @@ void ObjectExt::matchContactPosition(engine::PhysicsShape* own, engine::PhysicsS
     double sameX = std::fabs(double(p[0].x) - double(p[1].x));
     bool steep = std::fabs(double(normal.y)) < std::fabs(double(normal.x)) / 2;
     if (levelWithCentre < 0.01 || sameX < 0.01 || steep) {
-        if (p[0].x < centre.x) _contactLeft[data] = other;
-        else _contactRight[data] = other;
+        if (p[0].x < centre.x)
+            _contactLeft[data] = other;
+        else
+            _contactRight[data] = other;
     } else if (data->count == 2 && std::fabs(double(p[0].y) - double(p[1].y)) < 0.1) {
         _contactTop[data] = other;
     }

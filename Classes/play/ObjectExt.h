@@ -77,9 +77,15 @@ public:
     void matchContactPosition(engine::PhysicsShape* own, engine::PhysicsShape* other,
                               engine::PhysicsContact& contact);
 
-    std::vector<engine::PhysicsShape*> getShapeCollisionTop() const { return shapesOf(_contactTop); }
-    std::vector<engine::PhysicsShape*> getShapeCollisionBot() const { return shapesOf(_contactBot); }
-    std::vector<engine::PhysicsShape*> getShapeCollisionLeft() const { return shapesOf(_contactLeft); }
+    std::vector<engine::PhysicsShape*> getShapeCollisionTop() const {
+        return shapesOf(_contactTop);
+    }
+    std::vector<engine::PhysicsShape*> getShapeCollisionBot() const {
+        return shapesOf(_contactBot);
+    }
+    std::vector<engine::PhysicsShape*> getShapeCollisionLeft() const {
+        return shapesOf(_contactLeft);
+    }
     std::vector<engine::PhysicsShape*> getShapeCollisionRight() const {
         return shapesOf(_contactRight);
     }

@@ -65,15 +65,35 @@ engine::Rect worldBox(const engine::Node* node) {
     engine::Node* parent = node->getParent();
     if (!parent) return box;
     engine::Vec2 min = parent->convertToWorldSpace(box.origin);
-    engine::Vec2 max = parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
+    engine::Vec2 max =
+        parent->convertToWorldSpace(box.origin + engine::Vec2(box.size.width, box.size.height));
     return engine::Rect(min.x, min.y, max.x - min.x, max.y - min.y);
+}
+
+// Each object of a group with its box as the map reader gives it (y up: "y" is the bottom edge).
+template <class Each>
+void forEachObject(engine::TmxMap* map, const char* groupName, Each each) {
+    engine::TmxObjectGroup* group = map->getObjectGroup(groupName);
+    if (!group) return;
+    for (const engine::Value& value : group->getObjects()) {
+        const engine::ValueMap& object = value.asValueMap();
+        engine::Rect box(engine::valueAt(object, "x").asFloat(),
+                         engine::valueAt(object, "y").asFloat(),
+                         engine::valueAt(object, "width").asFloat(),
+                         engine::valueAt(object, "height").asFloat());
+        each(object, box);
+    }
 }
 
 }  // namespace
 
-WorldGame* WorldGame::create() { return engine::createAutoreleased<WorldGame>(); }
+WorldGame* WorldGame::create() {
+    return engine::createAutoreleased<WorldGame>();
+}
 
-bool WorldGame::init() { return Node::init(); }
+bool WorldGame::init() {
+    return Node::init();
+}
 
 WorldGame::~WorldGame() {
     if (ControllGame::share()->getPlayer() == _player) ControllGame::share()->setPlayer(nullptr);
@@ -101,7 +121,8 @@ void WorldGame::releaseRecords() {
     for (TerrainMapData* segment : _segmentsWithoutShape) segment->release();
     for (TerrainMapData* segment : _segmentsWithShape) segment->release();
     for (DecorData* decor : _decorRecords) {
-        if (decor->skeleton) cache->pushSkeletonAnimation(decor->skeleton->getName(), decor->skeleton);
+        if (decor->skeleton)
+            cache->pushSkeletonAnimation(decor->skeleton->getName(), decor->skeleton);
         decor->release();
     }
     for (SavePointData* point : _savePoints) {
@@ -140,9 +161,14 @@ void WorldGame::newGame(int level, const engine::Rect& checkpoint) {
     ControllGame::share()->moveRight();
 
     auto* contacts = engine::EventListenerPhysicsContact::create();
-    contacts->onContactBegin = [this](engine::PhysicsContact& contact) { return onContactBegin(contact); };
-    contacts->onContactSeparate = [this](engine::PhysicsContact& contact) { onContactSeparate(contact); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(contacts, this);
+    contacts->onContactBegin = [this](engine::PhysicsContact& contact) {
+        return onContactBegin(contact);
+    };
+    contacts->onContactSeparate = [this](engine::PhysicsContact& contact) {
+        onContactSeparate(contact);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        contacts, this);
     addTouchListener();
     scheduleUpdate();
 }
@@ -222,19 +248,15 @@ void WorldGame::loadMapProperties() {
 }
 
 void WorldGame::loadDataEnemy() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("enemies");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        auto field = [&](const char* key) { return engine::valueAt(object, key); };
+    forEachObject(_map, "enemies", [this](const engine::ValueMap& object, const engine::Rect& box) {
         EnemyData* record = EnemyData::create();
-        record->position = engine::Vec2(field("x").asFloat() + field("width").asFloat() / 2,
-                                        field("y").asFloat() + field("height").asFloat());
-        record->gid = field("gid").asInt();
-        std::string offset = field("type").asString();
-        if (!offset.empty()) record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
+        record->position = engine::Vec2(box.getMidX(), box.getMaxY());
+        record->gid = engine::valueAt(object, "gid").asInt();
+        std::string offset = engine::valueAt(object, "type").asString();
+        if (!offset.empty())
+            record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
         _enemyRecords.push_back(record);
-    }
+    });
 }
 
 void WorldGame::loadTerrain() {
@@ -261,7 +283,8 @@ void WorldGame::loadTerrain() {
                 if (p.x == previous.x && p.y == previous.y) continue;
                 engine::Rect bounds(std::min(previous.x, p.x), std::min(previous.y, p.y),
                                     std::fabs(p.x - previous.x), std::fabs(p.y - previous.y));
-                _segmentsWithoutShape.push_back(TerrainMapData::create(name, bounds, nullptr, {previous, p}));
+                _segmentsWithoutShape.push_back(
+                    TerrainMapData::create(name, bounds, nullptr, {previous, p}));
                 previous = p;
             }
         }
@@ -269,59 +292,47 @@ void WorldGame::loadTerrain() {
 }
 
 void WorldGame::loadFlyPoint() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("fly_point");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        float x = engine::valueAt(object, "x").asFloat(), y = engine::valueAt(object, "y").asFloat();
-        float w = engine::valueAt(object, "width").asFloat(), h = engine::valueAt(object, "height").asFloat();
-        _gateRects.push_back(engine::Rect(x, y + h - 30, w, _layerSize.height * _tileSize.height + 300));
+    forEachObject(_map, "fly_point", [this](const engine::ValueMap&, const engine::Rect& box) {
+        _gateRects.push_back(engine::Rect(box.getMinX(), box.getMaxY() - 30, box.size.width,
+                                          _layerSize.height * _tileSize.height + 300));
         if (engine::SkeletonAnimation* gate = takeSkeleton("gate")) {
-            gate->setPosition(x + w / 2, y + h);
+            gate->setPosition(box.getMidX(), box.getMaxY());
             gate->setName("gate");
             _decorContainer->addChild(gate);
             gate->setAnimation(0, "show", true);
             gate->release();  // the container keeps it for the run
         }
-    }
+    });
 }
 
 void WorldGame::loadSavePoint() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("save_point");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        float x = engine::valueAt(object, "x").asFloat(), y = engine::valueAt(object, "y").asFloat();
-        float w = engine::valueAt(object, "width").asFloat(), h = engine::valueAt(object, "height").asFloat();
+    forEachObject(_map, "save_point", [this](const engine::ValueMap&, const engine::Rect& box) {
         SavePointData* record = SavePointData::create();
-        record->bounds = engine::Rect(x, y + h, w, h);
+        record->bounds =
+            engine::Rect(box.getMinX(), box.getMaxY(), box.size.width, box.size.height);
         record->flag = takeSkeleton("flag");
         if (record->flag) {
-            record->flag->setPosition(x + w / 2, y + h);
+            record->flag->setPosition(box.getMidX(), box.getMaxY());
             _decorContainer->addChild(record->flag);
             record->flag->setAnimation(0, "below", true);
             record->flag->setName("flag");
         }
         _savePoints.push_back(record);
-    }
+    });
 }
 
 void WorldGame::loadDataDecor() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("decor");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        auto field = [&](const char* key) { return engine::valueAt(object, key); };
+    forEachObject(_map, "decor", [this](const engine::ValueMap& object, const engine::Rect& box) {
         DecorData* record = DecorData::create();
-        record->bounds = engine::Rect(field("x").asFloat(), field("y").asFloat() + field("height").asFloat(),
-                                      field("width").asFloat(), field("height").asFloat());
-        record->gid = field("gid").asInt();
-        record->rotation = field("rotation").asFloat();
+        record->bounds =
+            engine::Rect(box.getMinX(), box.getMaxY(), box.size.width, box.size.height);
+        record->gid = engine::valueAt(object, "gid").asInt();
+        record->rotation = engine::valueAt(object, "rotation").asFloat();
         auto at = std::find_if(_decorRecords.begin(), _decorRecords.end(), [&](DecorData* d) {
             return d->bounds.getMinX() >= record->bounds.getMinX();
         });
         _decorRecords.insert(at, record);
-    }
+    });
 }
 
 void WorldGame::loadStars() {
@@ -340,7 +351,8 @@ void WorldGame::loadItemAtCoord(int column, int row) {
     engine::Vec2 tile{float(column), float(row)};
     int gid = _itemsLayer->getTileGIDAt(tile);
     if (gid < 1) return;
-    MItem* item = buildItem(gid, engine::Vec2(float(column), _layerSize.height - float(row) - 1), 0);
+    MItem* item =
+        buildItem(gid, engine::Vec2(float(column), _layerSize.height - float(row) - 1), 0);
     if (item && item->isBaoCake()) {
         // A star keeps the slot of its order in the layer; one collected in an earlier run
         // shows so.
@@ -353,7 +365,8 @@ void WorldGame::loadItemAtCoord(int column, int row) {
 }
 
 MItem* WorldGame::buildItem(int gid, const engine::Vec2& tileFromBelow, float delay) {
-    engine::Vec2 position((tileFromBelow.x + 0.5f) * _tileSize.width, (tileFromBelow.y + 0.5f) * _tileSize.height);
+    engine::Vec2 position((tileFromBelow.x + 0.5f) * _tileSize.width,
+                          (tileFromBelow.y + 0.5f) * _tileSize.height);
     TmxGidData::Attributes attributes = TmxGidData::share()->getDataWithGid(gid);
     if (attributes.empty()) return nullptr;
     engine::SkeletonAnimation* skeleton = takeSkeleton(attributes["name"]);
@@ -379,11 +392,17 @@ MItem* WorldGame::buildItem(int gid, const engine::Vec2& tileFromBelow, float de
 
 // --- the frame step -----------------------------------------------------------------------------
 
-bool WorldGame::playPaused() const { return !_physicsWorld || !_physicsWorld->isAutoStep(); }
+bool WorldGame::playPaused() const {
+    return !_physicsWorld || !_physicsWorld->isAutoStep();
+}
 
-bool WorldGame::endOverlayOpen() const { return GameOver::have() || GameWin::have() || PlayContinue::have(); }
+bool WorldGame::endOverlayOpen() const {
+    return GameOver::have() || GameWin::have() || PlayContinue::have();
+}
 
-bool WorldGame::overlayOpen() const { return endOverlayOpen() || TutorialLayer::have(); }
+bool WorldGame::overlayOpen() const {
+    return endOverlayOpen() || TutorialLayer::have();
+}
 
 void WorldGame::update(float dt) {
     checkGetCoin();
@@ -420,7 +439,9 @@ void WorldGame::update(float dt) {
     _player->matchJump();
 }
 
-void WorldGame::scrollMap() { _map->setPositionX(_map->getPositionX() - _speedScrollMap); }
+void WorldGame::scrollMap() {
+    _map->setPositionX(_map->getPositionX() - _speedScrollMap);
+}
 
 void WorldGame::viewPointCenter() {
     engine::Vec2 p = _map->convertToWorldSpace(_heroSkeleton->getPosition());
@@ -436,8 +457,10 @@ void WorldGame::viewPointCenter() {
         if (_winGame && dx < -5) dx = -5;
         m.x -= dx;
         // A map narrower than the screen would otherwise flip between the two edge clamps.
-        if (left < m.x || mapWidth < right - left) m.x = left;
-        else if (m.x + mapWidth < right) m.x = right - mapWidth;
+        if (left < m.x || mapWidth < right - left)
+            m.x = left;
+        else if (m.x + mapWidth < right)
+            m.x = right - mapWidth;
     }
     if (p.y != centre.y) {
         float dy = p.y - centre.y;
@@ -447,8 +470,10 @@ void WorldGame::viewPointCenter() {
             if (dy < 0 && dy > -3) dy = -3;
         }
         m.y -= dy;
-        if (m.y > 0 || mapHeight < visibleHeight) m.y = 0;
-        else if (m.y + mapHeight < visibleHeight) m.y = visibleHeight - mapHeight;
+        if (m.y > 0 || mapHeight < visibleHeight)
+            m.y = 0;
+        else if (m.y + mapHeight < visibleHeight)
+            m.y = visibleHeight - mapHeight;
     }
     _map->setPosition(m);
 }
@@ -495,7 +520,8 @@ void WorldGame::updateBg() {
             engine::Sprite* first = list.front();
             if (worldBox(first).getMinX() > -first->getContentSize().width / 4) {
                 engine::Sprite* last = list.back();
-                last->setPositionX(first->getBoundingBox().getMinX() - last->getContentSize().width + 1);
+                last->setPositionX(first->getBoundingBox().getMinX() -
+                                   last->getContentSize().width + 1);
                 list.pop_back();
                 list.insert(list.begin(), last);
                 changed = true;
@@ -524,8 +550,10 @@ void WorldGame::loadReadyGo() {
     if (!ready) return;
     std::string music = _music;
     ready->setEventListener([music](engine::TrackEntry*, const engine::SkeletonEvent& event) {
-        if (event.name == "go") Sound::share()->PlaySoundEffect("go", false);
-        else if (event.name == "done") Sound::share()->PlayMusicF(music, true);
+        if (event.name == "go")
+            Sound::share()->PlaySoundEffect("go", false);
+        else if (event.name == "done")
+            Sound::share()->PlayMusicF(music, true);
     });
 }
 
@@ -555,7 +583,8 @@ void WorldGame::buildTerrainShape() {
         engine::Vec2 points[2] = {segment->endpoints.first - engine::Vec2(0, 10),
                                   segment->endpoints.second - engine::Vec2(0, 10)};
         engine::Node* holder = segment->kind == "ow" ? _nodeEdgeOW : _nodeEdge;
-        auto* shape = engine::PhysicsShapeEdgeChain::create(points, 2, engine::PhysicsMaterial(0, 0, 1), 10);
+        auto* shape =
+            engine::PhysicsShapeEdgeChain::create(points, 2, engine::PhysicsMaterial(0, 0, 1), 10);
         shape->setGroup(-2);
         shape->setContactTestBitmask(engine::PhysicsShape::ALL_BITS);
         holder->getPhysicsBody()->addShape(shape);
@@ -572,7 +601,8 @@ void WorldGame::removeTerrainShapeOutOfSence() {
                            [&](TerrainMapData* s) { return !touchesAnActor(s->bounds, heroBox); });
     if (it == _segmentsWithShape.end()) return;
     TerrainMapData* segment = *it;
-    if (segment->shape && segment->shape->getBody()) segment->shape->getBody()->removeShape(segment->shape);
+    if (segment->shape && segment->shape->getBody())
+        segment->shape->getBody()->removeShape(segment->shape);
     segment->shape = nullptr;
     _segmentsWithShape.erase(it);
     _segmentsWithoutShape.push_back(segment);
@@ -609,7 +639,8 @@ void WorldGame::updateDecor() {
                 break;
             }
         } else if (decor->bounds.getMaxX() + decor->bounds.size.width < view.getMinX()) {
-            SkeletonRendererCache::share()->pushSkeletonAnimation(decor->skeleton->getName(), decor->skeleton);
+            SkeletonRendererCache::share()->pushSkeletonAnimation(decor->skeleton->getName(),
+                                                                  decor->skeleton);
             decor->skeleton = nullptr;
             dropped.push_back(decor);
         }
@@ -623,7 +654,8 @@ void WorldGame::updateDecor() {
 void WorldGame::checkGetCoin() {
     if (!_hud) return;
     // The balance follows the counter upward; it never goes down here.
-    if (_hud->getCoinValue() > UserData::share()->getCoin()) UserData::share()->setCoin(_hud->getCoinValue());
+    if (_hud->getCoinValue() > UserData::share()->getCoin())
+        UserData::share()->setCoin(_hud->getCoinValue());
 }
 
 // --- contacts and touches -----------------------------------------------------------------------
@@ -635,8 +667,10 @@ bool WorldGame::onContactBegin(engine::PhysicsContact& contact) {
     ObjectExt* actorB = ObjectExt::actorOf(b);
     engine::Node* nodeA = nodeOf(a);
     engine::Node* nodeB = nodeOf(b);
-    if (nodeA && nodeA->getName() == kOneWayHolder && b->getBody()->getVelocity().y > kOneWayRise) return false;
-    if (nodeB && nodeB->getName() == kOneWayHolder && a->getBody()->getVelocity().y > kOneWayRise) return false;
+    if (nodeA && nodeA->getName() == kOneWayHolder && b->getBody()->getVelocity().y > kOneWayRise)
+        return false;
+    if (nodeB && nodeB->getName() == kOneWayHolder && a->getBody()->getVelocity().y > kOneWayRise)
+        return false;
     bool acceptA = actorA ? actorA->onContactBegin(a, b, contact) : true;
     bool acceptB = actorB ? actorB->onContactBegin(b, a, contact) : true;
     return acceptA && acceptB;
@@ -652,9 +686,14 @@ void WorldGame::onContactSeparate(engine::PhysicsContact& contact) {
 void WorldGame::addTouchListener() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    listener->onTouchBegan = [this](engine::Touch* touch, engine::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch, engine::Event* event) {
+        onTouchEnded(touch, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, this);
 }
 
 bool WorldGame::onTouchBegan(engine::Touch*, engine::Event*) {
@@ -678,12 +717,18 @@ bool WorldGame::heroKilledByTerrain() {
     for (TerrainMapData* segment : _segmentsWithShape) {
         const std::string& kind = segment->kind;
         std::vector<engine::PhysicsShape*> side;
-        if (kind == "die_top") side = _player->getShapeCollisionBot();
-        else if (kind == "die_bot") side = _player->getShapeCollisionTop();
-        else if (kind == "die_left") side = _player->getShapeCollisionRight();
-        else if (kind == "die_right") side = _player->getShapeCollisionLeft();
-        else if (kind == "die") side = _player->getAllShapeCollision();
-        else continue;
+        if (kind == "die_top")
+            side = _player->getShapeCollisionBot();
+        else if (kind == "die_bot")
+            side = _player->getShapeCollisionTop();
+        else if (kind == "die_left")
+            side = _player->getShapeCollisionRight();
+        else if (kind == "die_right")
+            side = _player->getShapeCollisionLeft();
+        else if (kind == "die")
+            side = _player->getAllShapeCollision();
+        else
+            continue;
         if (contains(side, segment->shape)) return true;
     }
     return false;
@@ -755,7 +800,8 @@ void WorldGame::matchEndFly() {
         _player->setTail(false);
         _player->setSword(false);
         _heroSkeleton->setSkin("average");
-        if (_heroSkeleton->getPhysicsBody()) _heroSkeleton->getPhysicsBody()->setGravityEnable(true);
+        if (_heroSkeleton->getPhysicsBody())
+            _heroSkeleton->getPhysicsBody()->setGravityEnable(true);
         engine::Node* wheel = _player->getWheelNode();
         if (wheel && wheel->getPhysicsBody()) wheel->getPhysicsBody()->setGravityEnable(true);
         _player->setIsJump(false);
@@ -783,7 +829,8 @@ void WorldGame::matchSavePoint() {
         engine::Vec2 maxCorner = _map->convertToWorldSpace(
             record->bounds.origin + engine::Vec2(record->bounds.size.width, 0));
         if (maxCorner.x < 0) {
-            if (record->flag) SkeletonRendererCache::share()->pushSkeletonAnimation("flag", record->flag);
+            if (record->flag)
+                SkeletonRendererCache::share()->pushSkeletonAnimation("flag", record->flag);
             _savePoints.erase(it);
             record->release();
             return;

@@ -77,7 +77,9 @@ public:
     virtual int getScoreSavePoint() { return _scoreSavePoint; }
     virtual void setScoreSavePoint(int score) { _scoreSavePoint = score; }
     virtual std::vector<std::string> getStarSavePoint() { return _starSavePoint; }
-    virtual void setStarSavePoint(std::vector<std::string> stars) { _starSavePoint = std::move(stars); }
+    virtual void setStarSavePoint(std::vector<std::string> stars) {
+        _starSavePoint = std::move(stars);
+    }
 
     // Starting a run.
     void newGame(int level, const engine::Rect& checkpoint);
@@ -134,7 +136,9 @@ public:
     engine::TmxMap* getMapNode() const { return _map; }
     engine::Vec2 getStartPoint() const { return _startPoint; }
     const std::string& getMusic() const { return _music; }
-    const std::vector<TerrainMapData*>& getSegmentsWithoutShape() const { return _segmentsWithoutShape; }
+    const std::vector<TerrainMapData*>& getSegmentsWithoutShape() const {
+        return _segmentsWithoutShape;
+    }
     const std::vector<TerrainMapData*>& getSegmentsWithShape() const { return _segmentsWithShape; }
     const std::vector<EnemyData*>& getEnemyRecords() const { return _enemyRecords; }
     const std::vector<DecorData*>& getDecorRecords() const { return _decorRecords; }
@@ -150,7 +154,6 @@ public:
     WorldGame() = default;  // prefer create()
 
 private:
-
     bool overlayOpen() const;
     bool endOverlayOpen() const;
     bool playPaused() const;
@@ -196,7 +199,8 @@ private:
     std::vector<TerrainMapData*> _segmentsWithShape;
     std::vector<MItem*> _items;  // one reference each
     std::vector<MItem*> _stars;  // in slot order, never shortened
-    std::map<std::string, std::vector<engine::Sprite*>> _backgroundStrips;  // the strips are children
+    std::map<std::string, std::vector<engine::Sprite*>>
+        _backgroundStrips;  // the strips are children
     std::vector<engine::Rect> _gateRects;
     engine::Vec2 _startPoint;
     std::string _music;

@@ -1,9 +1,9 @@
+#include "PlayTest.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/Sprite.h"
 #include "play/DecorData.h"
-#include "play/MItem.h"
 #include "play/EnemyData.h"
-#include "PlayTest.h"
+#include "play/MItem.h"
 #include "play/SavePointData.h"
 #include "play/TerrainMapData.h"
 
@@ -152,6 +152,7 @@ TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {
     engine::TmxLayer* items = world()->getMapNode()->getLayer("items");
     int left = 0;
     for (int c = 0; c < 110; ++c)
-        for (int r = 0; r < 25; ++r) left += items->getTileGIDAt(engine::Vec2(float(c), float(r))) == 2;
+        for (int r = 0; r < 25; ++r)
+            left += items->getTileGIDAt(engine::Vec2(float(c), float(r))) == 2;
     EXPECT_EQ(left, 0);
 }
