@@ -69,7 +69,8 @@ void BM_LevelOneFrames(benchmark::State& state) {
         state.ResumeTiming();
         size_t next = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
-            if (next < taps.size() && frame == taps[next]) director->queueTouchBegan(1, engine::Vec2(640, 300));
+            if (next < taps.size() && frame == taps[next])
+                director->queueTouchBegan(1, engine::Vec2(640, 300));
             if (next < taps.size() && frame == taps[next] + 12) {
                 director->queueTouchEnded(1, engine::Vec2(640, 300));
                 ++next;

@@ -50,7 +50,8 @@ public:
         if (!layer->newGame(_level, 0, {}, {}, engine::Rect::ZERO)) return false;
         engine::logInfo("host: level %d started", _level);
         engine::Director::getInstance()->getScheduler()->schedule(
-            [this](float) { logRun(); }, this, 1.0f, engine::Scheduler::REPEAT_FOREVER, 1.0f, false, "run");
+            [this](float) { logRun(); }, this, 1.0f, engine::Scheduler::REPEAT_FOREVER, 1.0f, false,
+            "run");
         return true;
     }
 
@@ -63,8 +64,9 @@ private:
             auto* world = dynamic_cast<WorldGame*>(child);
             if (!world || !world->getPlayer()) continue;
             engine::Node* hero = world->getPlayer()->getSpineNode();
-            engine::logInfo("run: hero at %.0f, %.0f (%s), map at %.0f, score %d%s", hero->getPositionX(),
-                            hero->getPositionY(), world->getPlayer()->getAnimationState().c_str(),
+            engine::logInfo("run: hero at %.0f, %.0f (%s), map at %.0f, score %d%s",
+                            hero->getPositionX(), hero->getPositionY(),
+                            world->getPlayer()->getAnimationState().c_str(),
                             world->getMapNode()->getPositionX(), world->getHud()->getScoreValue(),
                             world->getWinGame() ? ", past the win line" : "");
         }

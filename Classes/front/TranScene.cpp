@@ -5,7 +5,9 @@
 #include "engine/layout/Timeline.h"
 #include "services/Factory.h"
 
-TranScene* TranScene::create() { return engine::createAutoreleased<TranScene>(); }
+TranScene* TranScene::create() {
+    return engine::createAutoreleased<TranScene>();
+}
 
 bool TranScene::init() {
     if (!Node::init()) return false;
@@ -29,7 +31,8 @@ float TranScene::play(const char* animation) {
 
 void TranScene::goIn(const std::function<void()>& done) {
     float seconds = play("fadeOut");
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create([done] {
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                       engine::CallFunc::create([done] {
                                            if (done) done();
                                        }),
                                        engine::RemoveSelf::create(true)));
@@ -37,7 +40,8 @@ void TranScene::goIn(const std::function<void()>& done) {
 
 void TranScene::goOut(const std::function<void()>& change) {
     float seconds = play("fadeIn");
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create([change] {
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                       engine::CallFunc::create([change] {
                                            if (change) change();
                                        })));
 }

@@ -17,7 +17,9 @@ ControllGame* ControllGame::share() {
     return pad;
 }
 
-ControllGame* ControllGame::create() { return engine::createAutoreleased<ControllGame>(); }
+ControllGame* ControllGame::create() {
+    return engine::createAutoreleased<ControllGame>();
+}
 
 bool ControllGame::init() {
     if (!Node::init()) return false;
@@ -64,7 +66,8 @@ void ControllGame::stopJump() {
 
 void ControllGame::stand(int direction) {
     if (!steering()) return;
-    if ((direction < 0 && _player->isTransformLeft()) || (direction > 0 && _player->isTranformRight()))
+    if ((direction < 0 && _player->isTransformLeft()) ||
+        (direction > 0 && _player->isTranformRight()))
         _player->setIdle();
 }
 
@@ -74,16 +77,20 @@ void ControllGame::attack() {
 
 void ControllGame::cb_move(engine::Ref*, TouchEventType type, int direction) {
     if (type == TouchEventType::BEGAN) {
-        if (direction < 0) moveLeft();
-        else moveRight();
+        if (direction < 0)
+            moveLeft();
+        else
+            moveRight();
     } else if (type == TouchEventType::ENDED || type == TouchEventType::CANCELED) {
         stand(direction);
     }
 }
 
 void ControllGame::cb_jump(engine::Ref*, TouchEventType type) {
-    if (type == TouchEventType::BEGAN) jump();
-    else if (type == TouchEventType::ENDED || type == TouchEventType::CANCELED) stopJump();
+    if (type == TouchEventType::BEGAN)
+        jump();
+    else if (type == TouchEventType::ENDED || type == TouchEventType::CANCELED)
+        stopJump();
 }
 
 void ControllGame::cb_attack(engine::Ref*, TouchEventType type) {

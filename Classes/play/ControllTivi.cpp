@@ -6,7 +6,9 @@
 namespace {
 
 // Sign-mask absolute value: the same answer as abs for every int but the lowest.
-int absInt(int a) { return (a + (a >> 31)) ^ (a >> 31); }
+int absInt(int a) {
+    return (a + (a >> 31)) ^ (a >> 31);
+}
 
 }  // namespace
 
@@ -19,7 +21,9 @@ ControllTivi* ControllTivi::share() {
     return instance;
 }
 
-void ControllTivi::setCurrentTrack(int track) { current().currentTrack = track; }
+void ControllTivi::setCurrentTrack(int track) {
+    current().currentTrack = track;
+}
 
 void ControllTivi::setSelectActionType(int track, int mode) {
     current().selectActionTypes[track] = static_cast<CTSelectActionType>(mode);
@@ -47,11 +51,15 @@ void ControllTivi::onTouchEnded(engine::Touch* touch, engine::Event*) {
     int dx = static_cast<int>(p.x - 640.0);
     int dy = static_cast<int>(p.y - 360.0);
     if (absInt(dx) > absInt(dy) && absInt(dx) > 100) {
-        if (dx < 0) selectButtonLeft();
-        else selectButtonRight();
+        if (dx < 0)
+            selectButtonLeft();
+        else
+            selectButtonRight();
     } else if (absInt(dy) > 100) {
-        if (dy > 0) selectButtonTop();
-        else selectButtonBot();
+        if (dy > 0)
+            selectButtonTop();
+        else
+            selectButtonBot();
     } else {
         runCallBack();
     }

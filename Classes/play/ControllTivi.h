@@ -39,7 +39,8 @@ public:
     void setSelectActionType(int track, int mode);
     void setTrackType(int track, int kind);
     void clearCurrentGroup() {}
-    void pushButton(int /*track*/, engine::ui::Widget* /*button*/, const ButtonCallback& /*callback*/) {}
+    void pushButton(int /*track*/, engine::ui::Widget* /*button*/,
+                    const ButtonCallback& /*callback*/) {}
     void setCurrentButton(engine::ui::Widget* /*button*/) {}
     void registerController(engine::Node* /*screen*/) {}
     void selectButtonLeft() {}

@@ -1,5 +1,6 @@
 #include "play/GameLayer.h"
 
+#include "KrAdsManager.h"
 #include "common/Kit.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
@@ -7,7 +8,6 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "front/TranScene.h"
-#include "KrAdsManager.h"
 #include "play/ControllGame.h"
 #include "play/ControllTivi.h"
 #include "play/Hud.h"
@@ -17,7 +17,9 @@
 
 engine::PhysicsWorld* GameLayer::_physicsWorld = nullptr;
 
-GameLayer* GameLayer::create() { return engine::createAutoreleased<GameLayer>(); }
+GameLayer* GameLayer::create() {
+    return engine::createAutoreleased<GameLayer>();
+}
 
 GameLayer::~GameLayer() {
     if (_physicsWorld == _ownWorld) _physicsWorld = nullptr;
@@ -32,7 +34,9 @@ bool GameLayer::init() {
     return true;
 }
 
-void GameLayer::replaceScenePhysics() { replaceScenePhysics(engine::PhysicsScene::create()); }
+void GameLayer::replaceScenePhysics() {
+    replaceScenePhysics(engine::PhysicsScene::create());
+}
 
 void GameLayer::replaceScenePhysics(engine::PhysicsScene* scene) {
     _ownWorld = scene->getPhysicsWorld();
@@ -44,8 +48,8 @@ void GameLayer::replaceScenePhysics(engine::PhysicsScene* scene) {
     engine::Director::getInstance()->replaceScene(scene);
 }
 
-bool GameLayer::newGame(int level, int score, ChallengeMap challenge, std::vector<std::string> stars,
-                        const engine::Rect& checkpoint) {
+bool GameLayer::newGame(int level, int score, ChallengeMap challenge,
+                        std::vector<std::string> stars, const engine::Rect& checkpoint) {
     KrAdsManager::getInstance()->setBannerVisible(false);
 
     Hud* hud = Hud::create();
@@ -59,7 +63,8 @@ bool GameLayer::newGame(int level, int score, ChallengeMap challenge, std::vecto
         PlayContinue::_canWatch = true;
         PlayContinue::_canInvited = true;
     }
-    if (stars.empty()) stars = Kit::convertJsonArrayStrToList(UserData::share()->getNumberStar(level));
+    if (stars.empty())
+        stars = Kit::convertJsonArrayStrToList(UserData::share()->getNumberStar(level));
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i] == "enable") hud->eatStar(int(i), "enable");
 
@@ -80,9 +85,14 @@ bool GameLayer::newGame(int level, int score, ChallengeMap challenge, std::vecto
     hud->setup();
 
     auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { onKeyPressed(code, e); };
-    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { onKeyReleased(code, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) {
+        onKeyPressed(code, e);
+    };
+    keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) {
+        onKeyReleased(code, e);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keys, this);
     if (!loaded) engine::logError("level: level %d cannot be played", level);
     return loaded;
 }
@@ -90,12 +100,23 @@ bool GameLayer::newGame(int level, int score, ChallengeMap challenge, std::vecto
 void GameLayer::onKeyPressed(engine::EventKeyboard::KeyCode code, engine::Event*) {
     ControllTivi* keys = ControllTivi::share();
     switch (static_cast<int>(code)) {
-        case 26: keys->selectButtonLeft(); break;
-        case 27: keys->selectButtonRight(); break;
-        case 28: keys->selectButtonTop(); break;
-        case 29: keys->selectButtonBot(); break;
-        case 164: keys->runCallBack(); break;
-        default: break;
+        case 26:
+            keys->selectButtonLeft();
+            break;
+        case 27:
+            keys->selectButtonRight();
+            break;
+        case 28:
+            keys->selectButtonTop();
+            break;
+        case 29:
+            keys->selectButtonBot();
+            break;
+        case 164:
+            keys->runCallBack();
+            break;
+        default:
+            break;
     }
 }
 

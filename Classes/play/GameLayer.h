@@ -9,7 +9,7 @@
 namespace engine {
 class PhysicsScene;
 class PhysicsWorld;
-}
+}  // namespace engine
 
 // The layer of the play scene: makes the scene with its physics world and assembles one run of
 // a level (the level world, the head-up display and the hidden control pad). Every way into a
@@ -24,7 +24,8 @@ public:
     ~GameLayer() override;
 
     void replaceScenePhysics();
-    void replaceScenePhysics(engine::PhysicsScene* scene);  // onto a physics scene made by the caller
+    void replaceScenePhysics(
+        engine::PhysicsScene* scene);  // onto a physics scene made by the caller
     // False, with the level logged, when the level file cannot be read.
     bool newGame(int level, int score, ChallengeMap challenge, std::vector<std::string> stars,
                  const engine::Rect& checkpoint);

@@ -24,19 +24,25 @@ const int kStarSlots = 3;
 const double kBarLength = 1.2;
 
 void setText(engine::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::ui::Text*>(node)) label->setString(text);
-    else if (auto* font = dynamic_cast<engine::ui::TextBMFont*>(node)) font->setString(text);
-    else if (auto* plain = dynamic_cast<engine::Label*>(node)) plain->setString(text);
+    if (auto* label = dynamic_cast<engine::ui::Text*>(node))
+        label->setString(text);
+    else if (auto* font = dynamic_cast<engine::ui::TextBMFont*>(node))
+        font->setString(text);
+    else if (auto* plain = dynamic_cast<engine::Label*>(node))
+        plain->setString(text);
 }
 
 void playOnce(engine::Node* layoutNode, const std::string& animation) {
-    auto* timeline = layoutNode ? dynamic_cast<engine::Timeline*>(layoutNode->getUserObject()) : nullptr;
+    auto* timeline =
+        layoutNode ? dynamic_cast<engine::Timeline*>(layoutNode->getUserObject()) : nullptr;
     if (timeline) timeline->play(animation, false);
 }
 
 }  // namespace
 
-Hud* Hud::create() { return engine::createAutoreleased<Hud>(); }
+Hud* Hud::create() {
+    return engine::createAutoreleased<Hud>();
+}
 
 bool Hud::init() {
     if (!Node::init()) return false;
@@ -60,7 +66,9 @@ bool Hud::init() {
     setText(_coinText, toStr(_coinValue));
 
     auto* pause = dynamic_cast<engine::ui::Widget*>(root->getChildByName("btn_pause"));
-    auto onPause = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) { cb_pause(sender, type); };
+    auto onPause = [this](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
+        cb_pause(sender, type);
+    };
     if (pause) pause->addTouchEventListener(onPause);
 
     for (int i = 1; i <= kStarSlots; ++i) {
@@ -85,9 +93,13 @@ engine::Node* Hud::getStarNode(int slot) const {
     return slot >= 0 && slot < int(_stars.size()) ? _stars[slot].second : nullptr;
 }
 
-void Hud::setLevel(int level) { setText(_levelText, toStr(level)); }
+void Hud::setLevel(int level) {
+    setText(_levelText, toStr(level));
+}
 
-int Hud::rivalScore() const { return strTo<int>(engine::valueAt(_challenge, "score").asString()); }
+int Hud::rivalScore() const {
+    return strTo<int>(engine::valueAt(_challenge, "score").asString());
+}
 
 float Hud::barRatio(int score) const {
     int rival = rivalScore();
@@ -109,8 +121,10 @@ void Hud::setup() {
     setText(_avatar2->getChildByName("lb_score"), engine::valueAt(_challenge, "score").asString());
     if (auto* image = dynamic_cast<engine::ui::ImageView*>(_avatar2->getChildByName("img"))) {
         std::string avatar = engine::valueAt(_challenge, "ava").asString();
-        if (engine::FileUtils::getInstance()->isFileExist(avatar)) image->loadTexture(avatar);
-        else image->loadTexture(avatar, engine::ui::TextureResType::PLIST);
+        if (engine::FileUtils::getInstance()->isFileExist(avatar))
+            image->loadTexture(avatar);
+        else
+            image->loadTexture(avatar, engine::ui::TextureResType::PLIST);
     }
     float barX = _scoreBar->getPositionX();
     _avatar2->setPositionX(barX + _scoreBar->getBoundingBox().size.width * k);

@@ -4,8 +4,12 @@
 #include "play/GameLayer.h"
 #include "play/OverlayNames.h"
 
-PauseLayer* PauseLayer::create() { return engine::createAutoreleased<PauseLayer>(); }
-bool PauseLayer::have() { return runningSceneHas("PauseLayer"); }
+PauseLayer* PauseLayer::create() {
+    return engine::createAutoreleased<PauseLayer>();
+}
+bool PauseLayer::have() {
+    return runningSceneHas("PauseLayer");
+}
 
 void PauseLayer::addToCurrentScene() {
     addToRunningScene(this, "PauseLayer");

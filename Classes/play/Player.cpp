@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "play/Enemy.h"
 #include "play/GameLayer.h"
 #include "play/WorldGame.h"
 #include "services/Sound.h"
@@ -38,7 +39,9 @@ const float kStep = 1.0f / 60.0f;  // the chooser counts in frames, not in elaps
 
 const char kOneWayHolder[] = "nodeEdgeOW";
 
-void playSound(const std::string& name) { Sound::share()->PlaySoundEffect(name, false); }
+void playSound(const std::string& name) {
+    Sound::share()->PlaySoundEffect(name, false);
+}
 
 }  // namespace
 
@@ -60,13 +63,27 @@ bool Player::init(engine::SkeletonAnimation* skeleton, WorldGame* world) {
 
 // --- transform states ---------------------------------------------------------------------------
 
-void Player::setTranformRight() { setTransformState("move_right"); }
-void Player::setTranformLeft() { setTransformState("move_left"); }
-void Player::setIdle() { setTransformState("idle"); }
-void Player::setDead() { setTransformState("dead"); }
-bool Player::isDead() { return _transformState == "dead"; }
-bool Player::isTranformRight() { return _transformState == "move_right"; }
-bool Player::isTransformLeft() { return _transformState == "move_left"; }
+void Player::setTranformRight() {
+    setTransformState("move_right");
+}
+void Player::setTranformLeft() {
+    setTransformState("move_left");
+}
+void Player::setIdle() {
+    setTransformState("idle");
+}
+void Player::setDead() {
+    setTransformState("dead");
+}
+bool Player::isDead() {
+    return _transformState == "dead";
+}
+bool Player::isTranformRight() {
+    return _transformState == "move_right";
+}
+bool Player::isTransformLeft() {
+    return _transformState == "move_left";
+}
 
 // --- rectangles ---------------------------------------------------------------------------------
 
@@ -107,8 +124,10 @@ void Player::setAnimationwakeup() {
     };
     // Without a wake-up animation there is nothing to wait for: the run starts at once rather
     // than never.
-    if (entry) entry->setEndListener(start);
-    else start(nullptr);
+    if (entry)
+        entry->setEndListener(start);
+    else
+        start(nullptr);
 }
 
 void Player::setAnimationIdle() {
@@ -129,15 +148,25 @@ void Player::setAnimationIdle() {
 
 void Player::setLoopingState(const std::string& state, const std::string& animation) {
     if (_animationState == state) return;
-    if (_attacking) addSpineAnimation(animation, true, false);
-    else setSpineAnimation(animation, true, true);
+    if (_attacking)
+        addSpineAnimation(animation, true, false);
+    else
+        setSpineAnimation(animation, true, true);
     _animationState = state;
 }
 
-void Player::setAnimationMove() { setLoopingState("walk", "move"); }
-void Player::setAnimationJump() { setLoopingState("jump", "jump"); }
-void Player::setAnimationJumpTheAir() { setLoopingState("jump2", "jump2"); }
-void Player::setAnimationFall() { setLoopingState("fall", "fall"); }
+void Player::setAnimationMove() {
+    setLoopingState("walk", "move");
+}
+void Player::setAnimationJump() {
+    setLoopingState("jump", "jump");
+}
+void Player::setAnimationJumpTheAir() {
+    setLoopingState("jump2", "jump2");
+}
+void Player::setAnimationFall() {
+    setLoopingState("fall", "fall");
+}
 
 void Player::setAnimationFly() {
     if (_animationState == "fly") return;
@@ -212,8 +241,9 @@ void Player::setAnimationWin() {
     });
     entry->setEndListener([this](engine::TrackEntry*) {
         if (engine::Node* layer = playLayer()) {
-            layer->runAction(engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.0f),
-                                                      engine::CallFunc::create([] { holdPhysics(false); })));
+            layer->runAction(
+                engine::Sequence::create(engine::ScaleTo::create(0.2f, 1.0f),
+                                         engine::CallFunc::create([] { holdPhysics(false); })));
         } else {
             holdPhysics(false);
         }
@@ -243,7 +273,8 @@ void Player::update(const float& dt) {
     } else {
         setGravity(true);
         if (!_contactBot.empty()) setAnimationWin();
-        if (engine::PhysicsBody* body = mainBody()) body->setVelocity(engine::Vec2(0, body->getVelocity().y));
+        if (engine::PhysicsBody* body = mainBody())
+            body->setVelocity(engine::Vec2(0, body->getVelocity().y));
         if (engine::PhysicsBody* wheel = wheelBody()) {
             wheel->setVelocity(engine::Vec2(0, wheel->getVelocity().y));
             wheel->setAngularVelocity(0);
@@ -254,8 +285,10 @@ void Player::update(const float& dt) {
 
 void Player::matchSlidingDown() {
     if (!_contactBot.empty()) {
-        if (_transformState == "idle") setAnimationIdle();
-        else if (_transformState == "move_right") setAnimationMove();
+        if (_transformState == "idle")
+            setAnimationIdle();
+        else if (_transformState == "move_right")
+            setAnimationMove();
         return;
     }
     if (_fly) {
@@ -367,15 +400,15 @@ bool Player::onContactBegin(engine::PhysicsShape* own, engine::PhysicsShape* oth
     if (!_contactBot.empty()) {
         if (before == 0 && _animationState == "fall") playRandomSound("land_");
         if (_contactBot.size() > before) {
-            if (actor && actor->getType() == Type::ENEMY) {
-                if (actor->getAttribute("name", "") == "ene1") {
+            if (auto* enemy = dynamic_cast<Enemy*>(actor)) {
+                if (enemy->isEnemy_collisionIsDie()) {
                     // Landing on this kind kills the hero; it passes into the enemy.
                     pushAttribute("dead", true);
                     _contactBot.erase(contact.getContactData());
                     return false;
                 }
-                actor->pushAttribute("dead", true);
-                actor->pushAttribute("dead_type", "jump");
+                enemy->pushAttribute("dead", true);
+                enemy->pushAttribute("dead_type", "jump");
                 if (body) setBothVelocities(engine::Vec2(body->getVelocity().x, kStompBounce));
                 matchJump();
             }
@@ -393,7 +426,8 @@ bool Player::onContactBegin(engine::PhysicsShape* own, engine::PhysicsShape* oth
 void Player::onContactEnd(ObjectExt* other, engine::PhysicsContact& contact) {
     size_t before = _contactBot.size();
     ObjectExt::onContactEnd(other, contact);
-    if (before >= 1 && _contactBot.empty()) _jumpGraceTime = other ? kGraceAfterActor : kGraceAfterTerrain;
+    if (before >= 1 && _contactBot.empty())
+        _jumpGraceTime = other ? kGraceAfterActor : kGraceAfterTerrain;
 }
 
 // --- abilities ----------------------------------------------------------------------------------
@@ -418,9 +452,13 @@ void Player::eatItem(ObjectExt* item) {
 
 // --- bodies -------------------------------------------------------------------------------------
 
-engine::PhysicsBody* Player::mainBody() const { return _spineNode ? _spineNode->getPhysicsBody() : nullptr; }
+engine::PhysicsBody* Player::mainBody() const {
+    return _spineNode ? _spineNode->getPhysicsBody() : nullptr;
+}
 
-engine::PhysicsBody* Player::wheelBody() const { return _wheelNode ? _wheelNode->getPhysicsBody() : nullptr; }
+engine::PhysicsBody* Player::wheelBody() const {
+    return _wheelNode ? _wheelNode->getPhysicsBody() : nullptr;
+}
 
 void Player::setBothVelocities(const engine::Vec2& velocity) {
     if (engine::PhysicsBody* body = mainBody()) body->setVelocity(velocity);
@@ -432,12 +470,15 @@ void Player::setGravity(bool on) {
     if (engine::PhysicsBody* wheel = wheelBody()) wheel->setGravityEnable(on);
 }
 
-void Player::playRandomSound(const char* prefix) { playSound(prefix + std::to_string(engine::random(1, 7))); }
+void Player::playRandomSound(const char* prefix) {
+    playSound(prefix + std::to_string(engine::random(1, 7)));
+}
 
 void Player::buildPhysics() {
     if (!_spineNode) return;
     const engine::Vec2 box[] = {{-10, 0}, {-10, 75}, {10, 75}, {10, 0}};
-    engine::PhysicsBody* body = engine::PhysicsBody::createPolygon(box, 4, engine::PhysicsMaterial(0, 0, 0.5f));
+    engine::PhysicsBody* body =
+        engine::PhysicsBody::createPolygon(box, 4, engine::PhysicsMaterial(0, 0, 0.5f));
     body->setPositionOffset(engine::Vec2(0, 10));
     body->setRotationEnable(false);
     body->setContactTestBitmask(0xFFFFFFFF);
@@ -447,7 +488,8 @@ void Player::buildPhysics() {
 
     engine::Node* wheelNode = engine::Node::create();
     wheelNode->setPosition(_spineNode->getPosition() + engine::Vec2(0, 10));
-    engine::PhysicsBody* wheel = engine::PhysicsBody::createCircle(10, engine::PhysicsMaterial(0, 0.05f, 1.0f));
+    engine::PhysicsBody* wheel =
+        engine::PhysicsBody::createCircle(10, engine::PhysicsMaterial(0, 0.05f, 1.0f));
     wheel->setRotationEnable(false);
     wheel->setContactTestBitmask(0xFFFFFFFF);
     wheel->setGroup(-1);
@@ -456,8 +498,10 @@ void Player::buildPhysics() {
     if (_spineNode->getParent()) _spineNode->getParent()->addChild(wheelNode);
     _wheelNode = wheelNode;
 
-    engine::Vec2 anchor = wheelNode->getParent() ? wheelNode->getParent()->convertToWorldSpace(wheelNode->getPosition())
-                                                 : wheelNode->getPosition();
+    engine::Vec2 anchor =
+        wheelNode->getParent()
+            ? wheelNode->getParent()->convertToWorldSpace(wheelNode->getPosition())
+            : wheelNode->getPosition();
     if (engine::PhysicsWorld* world = GameLayer::_physicsWorld)
         world->addJoint(engine::PhysicsJointPin::create(body, wheel, anchor));
 }

@@ -67,10 +67,13 @@ bool TmxGidData::loadFromText(const std::string& text) {
     for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         int n = strTo<int>(storedName(e->Name()));
         Attributes attributes;
-        for (const auto* a = e->FirstAttribute(); a; a = a->Next()) attributes[a->Name()] = a->Value();
+        for (const auto* a = e->FirstAttribute(); a; a = a->Next())
+            attributes[a->Name()] = a->Value();
         _data[toStr(n + 1)] = std::move(attributes);
     }
     return true;
 }
 
-TmxGidData::Attributes TmxGidData::getDataWithGid(int gid) { return _data[toStr(gid)]; }
+TmxGidData::Attributes TmxGidData::getDataWithGid(int gid) {
+    return _data[toStr(gid)];
+}

@@ -2,4 +2,6 @@
 
 #include "play/OverlayNames.h"
 
-bool TutorialLayer::have() { return runningSceneHas("TutorialLayer"); }
+bool TutorialLayer::have() {
+    return runningSceneHas("TutorialLayer");
+}

@@ -77,6 +77,21 @@ engine::Rect worldBox(const engine::Node* node) {
     return engine::Rect(min.x, min.y, max.x - min.x, max.y - min.y);
 }
 
+// Each object of a group with its box as the map reader gives it (y up: "y" is the bottom edge).
+template <class Each>
+void forEachObject(engine::TmxMap* map, const char* groupName, Each each) {
+    engine::TmxObjectGroup* group = map->getObjectGroup(groupName);
+    if (!group) return;
+    for (const engine::Value& value : group->getObjects()) {
+        const engine::ValueMap& object = value.asValueMap();
+        engine::Rect box(engine::valueAt(object, "x").asFloat(),
+                         engine::valueAt(object, "y").asFloat(),
+                         engine::valueAt(object, "width").asFloat(),
+                         engine::valueAt(object, "height").asFloat());
+        each(object, box);
+    }
+}
+
 }  // namespace
 
 WorldGame* WorldGame::create() {
@@ -231,20 +246,15 @@ void WorldGame::loadMapProperties() {
 }
 
 void WorldGame::loadDataEnemy() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("enemies");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        auto field = [&](const char* key) { return engine::valueAt(object, key); };
+    forEachObject(_map, "enemies", [this](const engine::ValueMap& object, const engine::Rect& box) {
         EnemyData* record = EnemyData::create();
-        record->position = engine::Vec2(field("x").asFloat() + field("width").asFloat() / 2,
-                                        field("y").asFloat() + field("height").asFloat());
-        record->gid = field("gid").asInt();
-        std::string offset = field("type").asString();
+        record->position = engine::Vec2(box.getMidX(), box.getMaxY());
+        record->gid = engine::valueAt(object, "gid").asInt();
+        std::string offset = engine::valueAt(object, "type").asString();
         if (!offset.empty())
             record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
         _enemyRecords.push_back(record);
-    }
+    });
 }
 
 void WorldGame::loadTerrain() {
@@ -280,65 +290,102 @@ void WorldGame::loadTerrain() {
 }
 
 void WorldGame::loadFlyPoint() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("fly_point");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        float x = engine::valueAt(object, "x").asFloat(),
-              y = engine::valueAt(object, "y").asFloat();
-        float w = engine::valueAt(object, "width").asFloat(),
-              h = engine::valueAt(object, "height").asFloat();
-        _gateRects.push_back(
-            engine::Rect(x, y + h - 30, w, _layerSize.height * _tileSize.height + 300));
+    forEachObject(_map, "fly_point", [this](const engine::ValueMap&, const engine::Rect& box) {
+        _gateRects.push_back(engine::Rect(box.getMinX(), box.getMaxY() - 30, box.size.width,
+                                          _layerSize.height * _tileSize.height + 300));
         if (engine::SkeletonAnimation* gate = takeSkeleton("gate")) {
-            gate->setPosition(x + w / 2, y + h);
+            gate->setPosition(box.getMidX(), box.getMaxY());
             gate->setName("gate");
             _decorContainer->addChild(gate);
             gate->setAnimation(0, "show", true);
             gate->release();  // the container keeps it for the run
         }
-    }
+    });
 }
 
 void WorldGame::loadSavePoint() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("save_point");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        float x = engine::valueAt(object, "x").asFloat(),
-              y = engine::valueAt(object, "y").asFloat();
-        float w = engine::valueAt(object, "width").asFloat(),
-              h = engine::valueAt(object, "height").asFloat();
+    forEachObject(_map, "save_point", [this](const engine::ValueMap&, const engine::Rect& box) {
         SavePointData* record = SavePointData::create();
-        record->bounds = engine::Rect(x, y + h, w, h);
+        record->bounds =
+            engine::Rect(box.getMinX(), box.getMaxY(), box.size.width, box.size.height);
         record->flag = takeSkeleton("flag");
         if (record->flag) {
-            record->flag->setPosition(x + w / 2, y + h);
+            record->flag->setPosition(box.getMidX(), box.getMaxY());
             _decorContainer->addChild(record->flag);
             record->flag->setAnimation(0, "below", true);
             record->flag->setName("flag");
         }
         _savePoints.push_back(record);
-    }
+    });
 }
 
 void WorldGame::loadDataDecor() {
-    engine::TmxObjectGroup* group = _map->getObjectGroup("decor");
-    if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        auto field = [&](const char* key) { return engine::valueAt(object, key); };
+    forEachObject(_map, "decor", [this](const engine::ValueMap& object, const engine::Rect& box) {
         DecorData* record = DecorData::create();
         record->bounds =
-            engine::Rect(field("x").asFloat(), field("y").asFloat() + field("height").asFloat(),
-                         field("width").asFloat(), field("height").asFloat());
-        record->gid = field("gid").asInt();
-        record->rotation = field("rotation").asFloat();
+            engine::Rect(box.getMinX(), box.getMaxY(), box.size.width, box.size.height);
+        record->gid = engine::valueAt(object, "gid").asInt();
+        record->rotation = engine::valueAt(object, "rotation").asFloat();
         auto at = std::find_if(_decorRecords.begin(), _decorRecords.end(), [&](DecorData* d) {
             return d->bounds.getMinX() >= record->bounds.getMinX();
         });
         _decorRecords.insert(at, record);
+    });
+}
+
+void WorldGame::loadStars() {
+    if (!_itemsLayer) return;
+    for (int column = 0; column < int(_layerSize.width); ++column) {
+        for (int row = 0; row < int(_layerSize.height); ++row) {
+            int gid = _itemsLayer->getTileGIDAt(engine::Vec2(float(column), float(row)));
+            if (gid > 0 && TmxGidData::share()->getDataWithGid(gid)["name"] == "bao_cake")
+                loadItemAtCoord(column, row);
+        }
     }
+}
+
+void WorldGame::loadItemAtCoord(int column, int row) {
+    if (!_itemsLayer) return;
+    engine::Vec2 tile{float(column), float(row)};
+    int gid = _itemsLayer->getTileGIDAt(tile);
+    if (gid < 1) return;
+    MItem* item =
+        buildItem(gid, engine::Vec2(float(column), _layerSize.height - float(row) - 1), 0);
+    if (item && item->isBaoCake()) {
+        // A star keeps the slot of its order in the layer; one collected in an earlier run
+        // shows so.
+        if (_hud && _hud->haveEnableStar(int(_stars.size()))) item->setAnimationWhatever();
+        _stars.push_back(item);
+    } else if (item) {
+        _items.push_back(item);
+    }
+    _itemsLayer->setTileGID(0, tile);
+}
+
+MItem* WorldGame::buildItem(int gid, const engine::Vec2& tileFromBelow, float delay) {
+    engine::Vec2 position((tileFromBelow.x + 0.5f) * _tileSize.width,
+                          (tileFromBelow.y + 0.5f) * _tileSize.height);
+    TmxGidData::Attributes attributes = TmxGidData::share()->getDataWithGid(gid);
+    if (attributes.empty()) return nullptr;
+    engine::SkeletonAnimation* skeleton = takeSkeleton(attributes["name"]);
+    if (!skeleton) return nullptr;
+    skeleton->setPosition(position);
+    _itemContainer->addChild(skeleton, 9, attributes["name"]);
+    MItem* item = MItem::create(skeleton, this);
+    item->pushAttribute("gid", gid);
+    item->pushAttribute("ability", attributes["ability"]);
+    item->pushAttribute("name", attributes["name"]);
+    item->setAnimationShow();
+    if (delay <= 0) {
+        item->pushAttribute("nodeEdgeOW", true);
+    } else {
+        // An item knocked out of a brick rises one tile before it can be taken.
+        engine::RefPtr<MItem> rising(item);
+        skeleton->runAction(engine::Sequence::create(
+            engine::MoveBy::create(delay, engine::Vec2(0, _tileSize.height)),
+            engine::CallFunc::create([rising] { rising->pushAttribute("nodeEdgeOW", true); })));
+    }
+    return item;
 }
 
 // --- the frame step -----------------------------------------------------------------------------
@@ -821,17 +868,6 @@ std::vector<engine::Rect> WorldGame::groundEnemyBoxes() const {
     return boxes;
 }
 
-void WorldGame::loadStars() {
-    if (!_itemsLayer) return;
-    for (int x = 0; x < static_cast<int>(_layerSize.width); ++x) {
-        for (int y = 0; y < static_cast<int>(_layerSize.height); ++y) {
-            int gid = _itemsLayer->getTileGIDAt(engine::Vec2(x, y));
-            if (gid > 0 && TmxGidData::share()->getDataWithGid(gid)["name"] == "bao_cake")
-                loadItemAtCoord(engine::Vec2(x, y));
-        }
-    }
-}
-
 void WorldGame::matchLoadObjects() {
     if (!_map || _tileSize.width <= 0 || _tileSize.height <= 0) return;
     engine::Rect view = mapView(0);
@@ -863,17 +899,16 @@ void WorldGame::matchLoadObjects() {
     }
 }
 
-void WorldGame::scanWindowBorder(engine::TmxLayer* layer,
-                                 void (WorldGame::*load)(const engine::Vec2&)) {
+void WorldGame::scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(int, int)) {
     if (!layer) return;
     int c0 = _tileWindow[0], r0 = _tileWindow[1], c1 = _tileWindow[2], r1 = _tileWindow[3];
     // The far border lies one short of the end; a window one tile wide or high has only one.
     int columnStep = std::max(1, c1 - c0 - 1);
     int rowStep = std::max(1, r1 - r0 - 1);
     for (int c = c0; c < c1; c += columnStep)
-        for (int r = r0; r < r1; ++r) (this->*load)(engine::Vec2(c, r));
+        for (int r = r0; r < r1; ++r) (this->*load)(c, r);
     for (int c = c0; c < c1; ++c)
-        for (int r = r0; r < r1; r += rowStep) (this->*load)(engine::Vec2(c, r));
+        for (int r = r0; r < r1; r += rowStep) (this->*load)(c, r);
 }
 
 void WorldGame::loadBricks() {
@@ -884,29 +919,14 @@ void WorldGame::loadItems() {
     scanWindowBorder(_itemsLayer, &WorldGame::loadItemAtCoord);
 }
 
-void WorldGame::loadBrickAtCoord(const engine::Vec2& tile) {
+void WorldGame::loadBrickAtCoord(int column, int row) {
     if (!_bricksLayer) return;
+    engine::Vec2 tile{float(column), float(row)};
     int gid = _bricksLayer->getTileGIDAt(tile);
     if (gid < 1) return;
     if (Brick* brick = buildBrick(gid, engine::Vec2(tile.x, _layerSize.height - tile.y - 1)))
         _bricks.push_back(brick);
     _bricksLayer->setTileGID(0, tile);
-}
-
-void WorldGame::loadItemAtCoord(const engine::Vec2& tile) {
-    if (!_itemsLayer) return;
-    int gid = _itemsLayer->getTileGIDAt(tile);
-    if (gid < 1) return;
-    if (MItem* item = buildItem(gid, engine::Vec2(tile.x, _layerSize.height - tile.y - 1), 0)) {
-        if (item->isBaoCake()) {
-            int slot = static_cast<int>(_stars.size());
-            if (_hud && _hud->haveEnableStar(slot)) item->setAnimationWhatever();
-            _stars.push_back(item);
-        } else {
-            _items.push_back(item);
-        }
-    }
-    _itemsLayer->setTileGID(0, tile);
 }
 
 engine::SkeletonAnimation* WorldGame::placeSkeleton(const std::string& name,
@@ -934,28 +954,6 @@ Brick* WorldGame::buildBrick(int gid, const engine::Vec2& tile) {
     else
         brick->setAnimationNormal();
     return brick;
-}
-
-MItem* WorldGame::buildItem(int gid, const engine::Vec2& tile, float delay) {
-    engine::Vec2 position((tile.x + 0.5f) * _tileSize.width, (tile.y + 0.5f) * _tileSize.height);
-    std::map<std::string, std::string> attrs = TmxGidData::share()->getDataWithGid(gid);
-    if (attrs.empty()) return nullptr;
-    engine::SkeletonAnimation* skeleton = placeSkeleton(attrs["name"], position, _itemContainer, 9);
-    if (!skeleton) return nullptr;
-    MItem* item = MItem::create(skeleton, this);
-    item->pushAttribute("gid", gid);
-    item->pushAttribute("ability", attrs["ability"]);
-    item->pushAttribute("name", attrs["name"]);
-    item->setAnimationShow();
-    if (delay <= 0) {
-        item->pushAttribute("nodeEdgeOW", true);
-    } else {
-        engine::RefPtr<MItem> rising(item);
-        skeleton->runAction(engine::Sequence::create(
-            engine::MoveBy::create(delay, engine::Vec2(0, _tileSize.height)),
-            engine::CallFunc::create([rising] { rising->pushAttribute("nodeEdgeOW", true); })));
-    }
-    return item;
 }
 
 void WorldGame::loadEnemies() {

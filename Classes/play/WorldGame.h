@@ -96,6 +96,8 @@ public:
     void loadSavePoint();
     void loadDataDecor();
     void loadStars();
+    void loadItemAtCoord(int column, int row);
+    MItem* buildItem(int gid, const engine::Vec2& tileFromBelow, float delay);
 
     // Scrolling, camera and background.
     void scrollMap();
@@ -122,10 +124,8 @@ public:
     void loadBricks();
     void loadItems();
     void loadEnemies();
-    void loadBrickAtCoord(const engine::Vec2& tile);
-    void loadItemAtCoord(const engine::Vec2& tile);
+    void loadBrickAtCoord(int column, int row);
     Brick* buildBrick(int gid, const engine::Vec2& tileFromBelow);  // one reference to the caller
-    MItem* buildItem(int gid, const engine::Vec2& tileFromBelow, float delay);
     Enemy* buildEnemy(EnemyData* record);
 
     // Scoring.
@@ -192,7 +192,7 @@ private:
     bool heroKilledByTerrain();
     void releaseRecords();
     void releaseActors();
-    void scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(const engine::Vec2&));
+    void scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(int, int));
     engine::Rect grownView(float margin) const;  // world space
     engine::Rect toWorld(const engine::Rect& mapRect) const;
     std::vector<engine::Rect> groundEnemyBoxes() const;

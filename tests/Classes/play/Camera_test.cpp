@@ -1,6 +1,6 @@
+#include "PlayTest.h"
 #include "common/VisibleRect.h"
 #include "engine/tmx/TmxMap.h"
-#include "PlayTest.h"
 
 // The camera on level 1 (3520 x 800 points on a 1280 x 720 screen).
 struct CameraCase {
@@ -62,7 +62,8 @@ TEST_F(PlayTest, AMapSmallerThanTheScreenStaysPinnedToItsCorner) {
     startLevel(903);  // 20 x 10 tiles: 640 x 320 points
     engine::TmxMap* map = world()->getMapNode();
     for (int frame = 0; frame < 3; ++frame) {
-        heroNode()->setPosition(map->convertToNodeSpace(VisibleRect::center() + engine::Vec2(40, 50)));
+        heroNode()->setPosition(
+            map->convertToNodeSpace(VisibleRect::center() + engine::Vec2(40, 50)));
         world()->viewPointCenter();
         EXPECT_EQ(map->getPosition(), engine::Vec2(0, 0)) << "frame " << frame;
     }

@@ -1,6 +1,6 @@
+#include "PlayTest.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tmx/TmxMap.h"
-#include "PlayTest.h"
 #include "services/UserData.h"
 
 class FrameStepTest : public PlayTest {};

@@ -1,7 +1,7 @@
+#include "PlayTest.h"
 #include "engine/base/Log.h"
 #include "play/ControllTivi.h"
 #include "play/PlayContinue.h"
-#include "PlayTest.h"
 #include "services/UserData.h"
 
 class GameLayerTest : public PlayTest {};
@@ -78,7 +78,8 @@ TEST_F(GameLayerTest, AMissingLevelFileIsLoggedAndNothingBreaks) {
     EXPECT_TRUE(log.contains("level: cannot read level 999"));
     frames(120);
     tap();
-    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildByName("GameLayer"), layer);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildByName("GameLayer"),
+              layer);
 }
 
 TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
@@ -86,8 +87,10 @@ TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
     // The registry's navigation does nothing, so keys change nothing on screen.
     engine::Vec2 before = heroNode()->getPosition();
     for (int code : {26, 27, 28, 29, 164, 59}) {
-        engine::Director::getInstance()->queueKey(static_cast<engine::EventKeyboard::KeyCode>(code), true);
-        engine::Director::getInstance()->queueKey(static_cast<engine::EventKeyboard::KeyCode>(code), false);
+        engine::Director::getInstance()->queueKey(static_cast<engine::EventKeyboard::KeyCode>(code),
+                                                  true);
+        engine::Director::getInstance()->queueKey(static_cast<engine::EventKeyboard::KeyCode>(code),
+                                                  false);
     }
     frames(1);
     EXPECT_EQ(ControllTivi::share()->getCurrentGroup(), 1);  // the head-up display's group

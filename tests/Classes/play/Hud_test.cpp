@@ -1,15 +1,17 @@
 #include <cmath>
 
-#include "play/PauseLayer.h"
 #include "PlayTest.h"
+#include "play/PauseLayer.h"
 #include "services/UserData.h"
 
 class HudTest : public PlayTest {
 protected:
     // A challenge run whose bar is 300 wide at x 100 (its left edge).
     Hud* challengeHud(int rivalScore) {
-        ChallengeMap challenge{{"score", engine::Value(rivalScore)}, {"ava", engine::Value("av1.png")},
-                               {"name", engine::Value("Rival")}, {"bet", engine::Value(50)}};
+        ChallengeMap challenge{{"score", engine::Value(rivalScore)},
+                               {"ava", engine::Value("av1.png")},
+                               {"name", engine::Value("Rival")},
+                               {"bet", engine::Value(50)}};
         Hud* h = Hud::create();
         _keep = h;
         h->setChalenge(challenge);

@@ -1,8 +1,9 @@
+#include "PlayTest.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/Sprite.h"
 #include "play/DecorData.h"
 #include "play/EnemyData.h"
-#include "PlayTest.h"
+#include "play/MItem.h"
 #include "play/SavePointData.h"
 #include "play/TerrainMapData.h"
 
@@ -129,4 +130,29 @@ TEST_F(LevelFileTest, RecyclingStripsOfUnequalWidthEnds) {
     strips[1]->setPositionX(499);
     w->updateBg();
     EXPECT_EQ(w->getBackgroundStrips().at("uneq").size(), 2u);
+}
+
+TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {
+    startLevel(1, 0, {}, {"disable", "enable", "disable"});
+    const auto& stars = world()->getStars();
+    ASSERT_EQ(stars.size(), 3u);
+    float previous = -1;
+    for (MItem* star : stars) {
+        EXPECT_TRUE(star->isBaoCake());
+        EXPECT_GT(star->getSpineNode()->getPositionX(), previous);
+        previous = star->getSpineNode()->getPositionX();
+    }
+    // Level 1's stars stand at x 900, 1800 and 2700, in the middle of their tiles.
+    EXPECT_FLOAT_EQ(stars[0]->getSpineNode()->getPositionX(), 900 - 900 % 32 + 16);
+    EXPECT_EQ(stars[0]->getSpineNode()->getCurrent(0)->getAnimationName(), "show");
+    EXPECT_EQ(stars[1]->getSpineNode()->getCurrent(0)->getAnimationName(), "whatever");
+    EXPECT_EQ(stars[1]->getAttribute("gid", 0), 2);
+    EXPECT_TRUE(stars[1]->getAttribute("nodeEdgeOW", false));
+    // Their tiles are cleared once built; the coins wait for the view.
+    engine::TmxLayer* items = world()->getMapNode()->getLayer("items");
+    int left = 0;
+    for (int c = 0; c < 110; ++c)
+        for (int r = 0; r < 25; ++r)
+            left += items->getTileGIDAt(engine::Vec2(float(c), float(r))) == 2;
+    EXPECT_EQ(left, 0);
 }

@@ -1,9 +1,9 @@
 #include <fstream>
 
+#include "PlayTest.h"
 #include "common/VisibleRect.h"
 #include "engine/tmx/TmxMap.h"
 #include "play/GameOver.h"
-#include "PlayTest.h"
 
 // Level 1 played headless: flat ground with two gaps and no enemies, a tap before each gap.
 class LevelRunTest : public PlayTest {
@@ -30,7 +30,8 @@ TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
     bool sawRun = false, sawJump = false, sawScroll = false;
     float groundY = heroNode()->getPositionY();
     for (; frame < 60 * 60 && !world()->getWinGame(); ++frame) {
-        if (next < taps.size() && frame == taps[next]) director->queueTouchBegan(1, engine::Vec2(640, 300));
+        if (next < taps.size() && frame == taps[next])
+            director->queueTouchBegan(1, engine::Vec2(640, 300));
         if (next < taps.size() && frame == taps[next] + 12) {
             director->queueTouchEnded(1, engine::Vec2(640, 300));
             ++next;
@@ -38,7 +39,8 @@ TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
         float mapX = map->getPositionX();
         frames(1);
         if (!world()->getStartGame()) {
-            EXPECT_FLOAT_EQ(map->getPositionX(), mapX) << "the map waits for the hero, frame " << frame;
+            EXPECT_FLOAT_EQ(map->getPositionX(), mapX)
+                << "the map waits for the hero, frame " << frame;
             groundY = heroNode()->getPositionY();
             continue;
         }
@@ -47,11 +49,13 @@ TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
         sawJump = sawJump || heroNode()->getPositionY() > groundY + 100;
         // The camera keeps the running hero at the centre or to its left, never past it, until
         // the map's right edge reaches the screen's.
-        bool atRightEdge = map->getPositionX() + map->getContentSize().width <= VisibleRect::right().x + 0.5f;
+        bool atRightEdge =
+            map->getPositionX() + map->getContentSize().width <= VisibleRect::right().x + 0.5f;
         if (!atRightEdge) {
             EXPECT_LE(heroOnScreen().x, VisibleRect::center().x + 12) << "frame " << frame;
         }
-        ASSERT_FALSE(GameOver::have()) << "lost at frame " << frame << ", x " << heroNode()->getPositionX();
+        ASSERT_FALSE(GameOver::have())
+            << "lost at frame " << frame << ", x " << heroNode()->getPositionX();
     }
     EXPECT_TRUE(sawRun);
     EXPECT_TRUE(sawScroll);

@@ -1,8 +1,8 @@
+#include "PlayTest.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsShapeEdgeChain.h"
-#include "PlayTest.h"
 
 namespace {
 
@@ -40,8 +40,10 @@ protected:
         oneWay->setName("nodeEdgeOW");
         oneWay->setPhysicsBody(engine::PhysicsBody::create());
         const engine::Vec2 line[] = {{0, 0}, {200, 0}};
-        groundShape = ground->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2));
-        oneWayShape = oneWay->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2));
+        groundShape =
+            ground->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2));
+        oneWayShape =
+            oneWay->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2));
     }
     void TearDown() override {
         actor->release();
@@ -109,14 +111,20 @@ TEST_F(ObjectExtTest, ContactsAreSortedBySideOfTheOtherParty) {
         {"wheel, point only 0.5 below", true, false, {{100, 109.5f}}, {0, -1}, "none"},
         {"box on a one-way platform", false, true, {{95, 100}, {105, 100}}, {0, -1}, "none"},
         {"box against a wall on its left", false, false, {{90, 120}, {90, 140}}, {-1, 0}, "left"},
-        {"box against a wall on its right", false, false, {{110, 120}, {110, 140}}, {1, 0}, "right"},
+        {"box against a wall on its right",
+         false,
+         false,
+         {{110, 120}, {110, 140}},
+         {1, 0},
+         "right"},
         {"box level with its centre", false, false, {{105, 110}}, {0.1f, 1}, "right"},
         {"box under a ceiling", false, false, {{95, 185}, {105, 185}}, {0, 1}, "top"},
         {"box, one point neither level nor steep", false, false, {{95, 185}}, {0, 1}, "none"},
     };
     for (const Case& c : cases) {
         engine::PhysicsShape* own = c.wheel ? wheelShape() : boxShape();
-        engine::PhysicsContact* made = contact(own, c.oneWayOther ? oneWayShape : groundShape, c.points, c.normal);
+        engine::PhysicsContact* made =
+            contact(own, c.oneWayOther ? oneWayShape : groundShape, c.points, c.normal);
         actor->matchContactPosition(own, c.oneWayOther ? oneWayShape : groundShape, *made);
         EXPECT_EQ(sideOf(made), c.side) << c.what;
     }
@@ -124,7 +132,8 @@ TEST_F(ObjectExtTest, ContactsAreSortedBySideOfTheOtherParty) {
 
 TEST_F(ObjectExtTest, SeparationRemovesOnlyItsOwnContact) {
     engine::PhysicsContact* floor = contact(wheelShape(), groundShape, {{100, 101}}, {0, -1});
-    engine::PhysicsContact* wall = contact(boxShape(), groundShape, {{110, 120}, {110, 140}}, {1, 0});
+    engine::PhysicsContact* wall =
+        contact(boxShape(), groundShape, {{110, 120}, {110, 140}}, {1, 0});
     engine::PhysicsContact* stray = contact(boxShape(), groundShape, {{95, 185}}, {0, 1});
     actor->matchContactPosition(wheelShape(), groundShape, *floor);
     actor->matchContactPosition(boxShape(), groundShape, *wall);
@@ -139,11 +148,16 @@ TEST_F(ObjectExtTest, ListsContactsBottomLeftRightTop) {
     const engine::Vec2 line[] = {{0, 0}, {1, 0}};
     std::vector<engine::PhysicsShape*> others;
     for (int i = 0; i < 4; ++i)
-        others.push_back(ground->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2)));
-    actor->matchContactPosition(boxShape(), others[3], *contact(boxShape(), others[3], {{95, 185}, {105, 185}}, {0, 1}));
-    actor->matchContactPosition(boxShape(), others[2], *contact(boxShape(), others[2], {{110, 120}, {110, 140}}, {1, 0}));
-    actor->matchContactPosition(boxShape(), others[1], *contact(boxShape(), others[1], {{90, 120}, {90, 140}}, {-1, 0}));
-    actor->matchContactPosition(wheelShape(), others[0], *contact(wheelShape(), others[0], {{100, 101}}, {0, -1}));
+        others.push_back(
+            ground->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2)));
+    actor->matchContactPosition(boxShape(), others[3],
+                                *contact(boxShape(), others[3], {{95, 185}, {105, 185}}, {0, 1}));
+    actor->matchContactPosition(boxShape(), others[2],
+                                *contact(boxShape(), others[2], {{110, 120}, {110, 140}}, {1, 0}));
+    actor->matchContactPosition(boxShape(), others[1],
+                                *contact(boxShape(), others[1], {{90, 120}, {90, 140}}, {-1, 0}));
+    actor->matchContactPosition(wheelShape(), others[0],
+                                *contact(wheelShape(), others[0], {{100, 101}}, {0, -1}));
     EXPECT_EQ(actor->getAllShapeCollision(), others);
     EXPECT_EQ(actor->getShapeCollision_Top_Left_right(),
               (std::vector<engine::PhysicsShape*>{others[1], others[2], others[3]}));

@@ -45,7 +45,9 @@ protected:
     WorldGame* world() const { return childOf<WorldGame>(); }
     Hud* hud() const { return childOf<Hud>(); }
     Player* hero() const { return world() ? world()->getPlayer() : nullptr; }
-    engine::SkeletonAnimation* heroNode() const { return hero() ? hero()->getSpineNode() : nullptr; }
+    engine::SkeletonAnimation* heroNode() const {
+        return hero() ? hero()->getSpineNode() : nullptr;
+    }
     engine::PhysicsWorld* physics() const { return GameLayer::_physicsWorld; }
     engine::Vec2 heroOnScreen() const {
         return world()->getMapNode()->convertToWorldSpace(heroNode()->getPosition());

@@ -1,8 +1,9 @@
+#include "PlayTest.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShapeEdgeChain.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "PlayTest.h"
+#include "play/Enemy.h"
 
 // Reaches into the hero's contact sets and timers, which only physics contacts change in play.
 class PlayerTestAccess {
@@ -22,7 +23,9 @@ public:
         p->_contactRight.clear();
         if (on) p->_contactRight[&wall] = nullptr;
     }
-    static void addBottom(Player* p, engine::PhysicsContact& c) { p->_contactBot[c.getContactData()] = nullptr; }
+    static void addBottom(Player* p, engine::PhysicsContact& c) {
+        p->_contactBot[c.getContactData()] = nullptr;
+    }
     static void setGrace(Player* p, float seconds) { p->_jumpGraceTime = seconds; }
 };
 
@@ -59,8 +62,11 @@ protected:
         _keep.push_back(node);
         const engine::Vec2 box[] = {{-20, 0}, {-20, 40}, {20, 40}, {20, 0}};
         node->setPhysicsBody(engine::PhysicsBody::createPolygon(box, 4));
-        Figure* figure = createActor<Figure>(nullptr, world());
-        figure->setKind(type, name);
+        ObjectExt* figure = type == ObjectExt::Type::ENEMY
+                                ? static_cast<ObjectExt*>(createActor<Enemy>(nullptr, world()))
+                                : createActor<Figure>(nullptr, world());
+        figure->setType(type);
+        figure->pushAttribute("name", name);
         node->setUserObject(figure);
         figure->release();
         _figure = figure;
@@ -69,11 +75,13 @@ protected:
         data.points[0] = wheel->getPosition() - engine::Vec2(0, 9);
         data.count = 1;
         data.normal = engine::Vec2(0, -1);
-        _contacts.push_back(
-            std::make_unique<engine::PhysicsContact>(wheelShape, node->getPhysicsBody()->getFirstShape(), data));
+        _contacts.push_back(std::make_unique<engine::PhysicsContact>(
+            wheelShape, node->getPhysicsBody()->getFirstShape(), data));
         return _contacts.back().get();
     }
-    bool begin(engine::PhysicsContact* c) { return p->onContactBegin(c->getShapeA(), c->getShapeB(), *c); }
+    bool begin(engine::PhysicsContact* c) {
+        return p->onContactBegin(c->getShapeA(), c->getShapeB(), *c);
+    }
 
     Player* p = nullptr;
     engine::PhysicsBody* wheel = nullptr;
@@ -224,7 +232,8 @@ TEST_F(PlayerTest, RunningRules) {
 }
 
 TEST_F(PlayerTest, TheAirPushFallsOffWithSpeed) {
-    for (auto [vx, gain] : {std::pair{10.0f, 430 * 5 / 60.0f}, {35.0f, 215 * 5 / 60.0f}, {55.0f, 0.0f}}) {
+    for (auto [vx, gain] :
+         {std::pair{10.0f, 430 * 5 / 60.0f}, {35.0f, 215 * 5 / 60.0f}, {55.0f, 0.0f}}) {
         heroNode()->setPosition(heroNode()->getPosition().x, 600);
         p->getWheelNode()->setPosition(heroNode()->getPosition() + engine::Vec2(0, 10));
         body->setGravityEnable(false);
@@ -334,7 +343,8 @@ TEST_F(PlayerTest, ItemsAndOneWayPlatformsDoNotStopTheHero) {
     platform->setName("nodeEdgeOW");
     platform->setPhysicsBody(engine::PhysicsBody::create());
     const engine::Vec2 line[] = {{0, 0}, {100, 0}};
-    engine::PhysicsShape* edge = platform->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2));
+    engine::PhysicsShape* edge =
+        platform->getPhysicsBody()->addShape(engine::PhysicsShapeEdgeChain::create(line, 2));
     engine::PhysicsContactData data;
     data.count = 1;
     engine::PhysicsContact boxHit(body->getFirstShape(), edge, data);

@@ -13,17 +13,19 @@ protected:
 };
 
 TEST_F(TmxGidDataTest, ReadsTheStoredFormWithDigitElementNames) {
-    ASSERT_TRUE(table->loadFromText(
-        "<?xml version=\"1.0\"?>\n<tmx_data>\n"
-        "  <11 name=\"ene1\" speed=\"2.5\"></11>\n"
-        "  <tile name=\"first\"/>\n"
-        "  <3x name=\"old\"/>\n"
-        "  <3 name=\"new\" state=\"block\"/>\n"
-        "</tmx_data>\n"));
-    EXPECT_EQ(table->getDataWithGid(12), (TmxGidData::Attributes{{"name", "ene1"}, {"speed", "2.5"}}));
+    ASSERT_TRUE(
+        table->loadFromText("<?xml version=\"1.0\"?>\n<tmx_data>\n"
+                            "  <11 name=\"ene1\" speed=\"2.5\"></11>\n"
+                            "  <tile name=\"first\"/>\n"
+                            "  <3x name=\"old\"/>\n"
+                            "  <3 name=\"new\" state=\"block\"/>\n"
+                            "</tmx_data>\n"));
+    EXPECT_EQ(table->getDataWithGid(12),
+              (TmxGidData::Attributes{{"name", "ene1"}, {"speed", "2.5"}}));
     EXPECT_EQ(table->getDataWithGid(1), (TmxGidData::Attributes{{"name", "first"}}));
     // A later element with the same leading number replaces the earlier one.
-    EXPECT_EQ(table->getDataWithGid(4), (TmxGidData::Attributes{{"name", "new"}, {"state", "block"}}));
+    EXPECT_EQ(table->getDataWithGid(4),
+              (TmxGidData::Attributes{{"name", "new"}, {"state", "block"}}));
     EXPECT_TRUE(table->getDataWithGid(99).empty());
 }
 
