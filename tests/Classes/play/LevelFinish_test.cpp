@@ -35,7 +35,8 @@ protected:
                 ++next;
             }
             frames(1);
-            sawEnemy = sawEnemy || !world()->getGroundEnemies().empty() || !world()->getFlyEnemies().empty();
+            sawEnemy = sawEnemy || !world()->getGroundEnemies().empty() ||
+                       !world()->getFlyEnemies().empty();
         }
         return frame;
     }
@@ -48,7 +49,8 @@ TEST_P(LevelFinishTest, TheTapListFinishesTheLevel) {
     ASSERT_FALSE(taps.empty());
     startLevel(GetParam());
     play(taps);
-    ASSERT_TRUE(GameWin::have()) << "level " << GetParam() << " ended at x " << heroNode()->getPositionX();
+    ASSERT_TRUE(GameWin::have()) << "level " << GetParam() << " ended at x "
+                                 << heroNode()->getPositionX();
     EXPECT_FALSE(GameOver::have());
     EXPECT_FALSE(PlayContinue::have());
     EXPECT_TRUE(world()->getWinGame());
