@@ -150,4 +150,11 @@ protected:
         frames(1);  // the world's first step
         return layer;
     }
+
+    // The run goes on at once, without the ready-go intro (whose wake-up would start it later).
+    void run() {
+        world()->stopAllActions();
+        world()->setIsLoadReadyGo(true);
+        world()->setStartGame(true);
+    }
 };
