@@ -38,6 +38,7 @@ void EngineTest::SetUp() {
     auto transport = std::make_unique<engine::ScriptedHttpTransport>();
     _httpScript = transport.get();
     engine::HttpClient::getInstance()->setTransportForTest(std::move(transport));
+    engine::HttpClient::getInstance()->setLoopbackOnly(true);
 }
 
 void EngineTest::TearDown() {
