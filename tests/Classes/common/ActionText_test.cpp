@@ -63,8 +63,8 @@ TEST_F(ActionTextTest, CountsOnAUiTextToo) {
 
 TEST_F(ActionTextTest, ReverseCountsBackToWhereItStarted) {
     engine::Label* value = label("10");
-    ActionText* up = ActionText::create(0.5f, 50, true, "", "");
-    value->runAction(up);
+    engine::RefPtr<ActionText> up = ActionText::create(0.5f, 50, true, "", "");
+    value->runAction(up.get());
     advance(0.7);
     ASSERT_EQ(value->getString(), "50");
     engine::RefPtr<ActionText> down = up->reverse();
