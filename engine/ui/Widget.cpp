@@ -170,7 +170,9 @@ Widget* Widget::getWidgetParent() const {
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
-    if (!_enabled || !_touchEnabled || _touchId != -1) return false;
+    // A touch still held is dropped: if the widget was hidden or left the scene while the finger
+    // was down, its end never came, and holding on to it would make the widget dead.
+    if (!_enabled || !_touchEnabled) return false;
     Vec2 p = touch->getLocation();
     if (!isVisibleInTree() || !hitTest(p) || !isClippingParentContainsPoint(p)) return false;
     _touchId = touch->getID();

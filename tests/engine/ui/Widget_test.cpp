@@ -142,6 +142,20 @@ TEST_F(WidgetTest, FrontMostOfTwoOverlappingWidgetsWins) {
     EXPECT_EQ(log, "back.began back.ended back.click ");
 }
 
+TEST_F(WidgetTest, WidgetHiddenWhileHeldWorksWhenShownAgain) {
+    ui::Button* button = makeButton("b", Vec2(200, 200), log);
+    holder->addChild(button);
+    button->addTouchEventListener([&](Ref* sender, Widget::TouchEventType t) {
+        log += std::string(name(t)) + " ";
+        if (t == Widget::TouchEventType::BEGAN) static_cast<Node*>(sender)->setVisible(false);
+    });
+    touch('b', Vec2(200, 200));
+    touch('e', Vec2(200, 200));  // hidden: the end is not delivered
+    button->setVisible(true);
+    touch('b', Vec2(200, 200), 2);
+    EXPECT_EQ(log, "began began ");
+}
+
 TEST_F(WidgetTest, HandlerMayRemoveItsWidget) {
     RefPtr<ui::Button> button = makeButton("b", Vec2(200, 200), log);
     holder->addChild(button.get());
