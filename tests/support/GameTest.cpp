@@ -3,6 +3,7 @@
 #include "KrUtils.h"
 #include "engine/base/UserDefault.h"
 #include "services/DailyEvents.h"
+#include "services/Factory.h"
 #include "services/SaveXml.h"
 #include "services/SdkboxAgent.h"
 #include "services/SkeletonRendererCache.h"
@@ -24,6 +25,7 @@ void GameTest::resetGameSingletons() {
     UserData::resetForTest();
     SaveXml::resetForTest();
     DailyEvents::resetForTest();
+    Factory::resetForTest();
     SkeletonRendererCache::resetForTest();
     ProtocolUser::setInstanceForTest(nullptr);
     FacebookAgent::setInstanceForTest(nullptr);
