@@ -7,6 +7,7 @@
 #include "services/SaveXml.h"
 #include "services/SdkboxAgent.h"
 #include "services/SkeletonRendererCache.h"
+#include "services/Sound.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
@@ -27,6 +28,7 @@ void GameTest::resetGameSingletons() {
     DailyEvents::resetForTest();
     Factory::resetForTest();
     SkeletonRendererCache::resetForTest();
+    Sound::resetForTest();
     ProtocolUser::setInstanceForTest(nullptr);
     FacebookAgent::setInstanceForTest(nullptr);
     KrUtils::setDeviceIdForTest("");
