@@ -46,6 +46,8 @@ KrGame::KrGame() {
     // Joined as they stand: the key and the id are hexadecimal and the base ends with "/".
     _requestUrl = settings.managementBaseUrl + "getdata/api_key=" + settings.apiKey +
                   "&id=" + settings.promotionId;
+    // The advert manager comes first: the Java part gets the unit ids before any other message.
+    KrAdsManager::getInstance();
     Krlog::setEnabled(settings.showLog);
 }
 
