@@ -16,6 +16,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/jni/Jvm.h"
 #include "engine/platform/Application.h"
+#include "engine/network/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
 
@@ -28,12 +29,13 @@ struct Options {
     double seconds = 5.0;
     HostSettings settings;
     bool facebookDemo = false;
+    bool network = false;
 };
 
 void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
-        "                   [--no-jvm] [--level N] [--facebook-demo]\n");
+        "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -52,6 +54,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--level" && next(v)) o.settings.startLevel = std::atoi(v.c_str());
         else if (a == "--no-jvm") o.settings.useJvm = false;
         else if (a == "--facebook-demo") o.facebookDemo = true;
+        else if (a == "--network") o.network = true;
         else if (a == "--help") { usage(); std::exit(0); }
         else {
             usage();
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
     if (options.facebookDemo || (demo && std::strcmp(demo, "1") == 0)) {
         engine::FacebookStandIn::getInstance()->useDemoAccount();
     }
+    // The host runs on one machine: HTTP reaches loopback addresses only unless asked otherwise.
+    engine::HttpClient::getInstance()->setLoopbackOnly(!options.network);
 
     auto* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::create("PebbleCrest"));

@@ -7,6 +7,7 @@
 #include "engine/base/Geometry.h"
 
 namespace engine {
+class ActionInterval;
 class Node;
 }  // namespace engine
 
@@ -27,6 +28,10 @@ float getDistance(const engine::Vec2& p, const engine::Vec2& a, const engine::Ve
 float distanse_pointToLineSegment(const engine::Vec2& a, const engine::Vec2& b,
                                   const engine::Vec2& p);
 
+// Move-to actions through the points after the first, at `speed` points per second, in one
+// sequence (autoreleased).
+engine::ActionInterval* createRouteAction(const std::vector<engine::Vec2>& points, float speed);
+
 // Cuts `text` at every `separator`: an empty text gives nothing, a trailing separator gives no
 // empty last piece, a leading or doubled one gives an empty piece.
 void split(std::list<std::string>& pieces, const std::string& text, char separator);
@@ -43,6 +48,10 @@ engine::Node* getNodeByPath(engine::Node* node, const std::string& path);
 // Whether the point (in the parent's space) lies strictly inside the node's bounding box and the
 // node and its ancestors are all visible. The third argument plays no part.
 bool checkPointInNode(engine::Node* node, const engine::Vec2& point, int unused = 0);
+
+// The text of a label, a UI text or a bitmap-font text; false for any other node.
+bool getNodeString(const engine::Node* node, std::string& text);
+bool setNodeString(engine::Node* node, const std::string& text);
 
 // Appends the text to "log.txt" in the current directory; gives up silently on failure.
 void fileLog(const std::string& text);

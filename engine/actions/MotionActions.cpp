@@ -178,8 +178,8 @@ ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
 }
 
 bool ScaleBy::init(float duration, float scaleX, float scaleY) {
-    _factorX = scaleX;
-    _factorY = scaleY;
+    _x = scaleX;
+    _y = scaleY;
     return initWithDuration(duration);
 }
 
@@ -187,8 +187,8 @@ void ScaleBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _startX = target->getScaleX();
     _startY = target->getScaleY();
-    _endX = _startX * _factorX;
-    _endY = _startY * _factorY;
+    _endX = _relative ? _startX * _x : _x;
+    _endY = _relative ? _startY * _y : _y;
 }
 
 void ScaleBy::update(float t) {
@@ -201,12 +201,12 @@ void ScaleBy::update(float t) {
 }
 
 ScaleBy* ScaleBy::clone() const {
-    return create(_duration, _factorX, _factorY);
+    return create(_duration, _x, _y);
 }
 
 ScaleBy* ScaleBy::reverse() const {
     auto inverse = [](float f) { return f != 0 ? 1 / f : 0.0f; };
-    return create(_duration, inverse(_factorX), inverse(_factorY));
+    return create(_duration, inverse(_x), inverse(_y));
 }
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
@@ -218,22 +218,14 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
 }
 
 bool ScaleTo::init(float duration, float scaleX, float scaleY) {
-    _toX = scaleX;
-    _toY = scaleY;
-    return initWithDuration(duration);
-}
-
-void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _startX = target->getScaleX();
-    _startY = target->getScaleY();
-    _endX = _toX;
-    _endY = _toY;
+    _relative = false;
+    return ScaleBy::init(duration, scaleX, scaleY);
 }
 
 ScaleTo* ScaleTo::clone() const {
-    return create(_duration, _toX, _toY);
+    return create(_duration, _x, _y);
 }
+
 ScaleTo* ScaleTo::reverse() const {
     return clone();
 }

@@ -125,7 +125,8 @@ public:
     ScaleBy* reverse() const override;  // by the inverse factors
 
 protected:
-    float _factorX = 1, _factorY = 1;
+    float _x = 1, _y = 1;   // the factors, or a ScaleTo's end scale
+    bool _relative = true;  // false for a ScaleTo
     float _startX = 1, _startY = 1;
     float _endX = 1, _endY = 1;
 };
@@ -135,12 +136,8 @@ public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     bool init(float duration, float scaleX, float scaleY);
-    void startWithTarget(Node* target) override;
     ScaleTo* clone() const override;
     ScaleTo* reverse() const override;
-
-private:
-    float _toX = 1, _toY = 1;
 };
 
 // Degrees, clockwise like the node's rotation.

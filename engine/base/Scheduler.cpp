@@ -95,7 +95,8 @@ void Scheduler::update(float dt) {
         bool last = t.repeat != REPEAT_FOREVER && t.fired > t.repeat;
         if (last) t.removed = true;
         Callback cb = t.callback;
-        cb(static_cast<float>(due));
+        // An every-frame timer (interval 0) hears the frame's time, like an update.
+        cb(static_cast<float>(std::max(due, static_cast<double>(dt))));
     }
     _inUpdate = false;
 

@@ -18,7 +18,8 @@ namespace engine {
 // Timers: one scheduled with interval T (and no delay) fires in the first frame whose
 // accumulated time reaches T, then every T, keeping the remainder so it does not drift; it fires
 // at most once per frame. With a delay D, the first firing is at D, the next ones every T after.
-// `repeat` counts the firings after the first (REPEAT_FOREVER never ends).
+// `repeat` counts the firings after the first (REPEAT_FOREVER never ends). The callback gets
+// its due time (the interval, or the delay), and an every-frame timer the frame's dt.
 class Scheduler {
 public:
     static constexpr unsigned REPEAT_FOREVER = UINT_MAX - 1;

@@ -139,6 +139,7 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className,
         logDebug("jni: no JVM for %s.%s", className, methodName);
         return false;
     }
+    clearException(env, "an earlier call");  // left by native code outside this helper
     jclass cls = env->FindClass(className);
     if (clearException(env, className) || !cls) {
         logWarning("jni: class %s not found", className);

@@ -2,7 +2,6 @@
 #include <jni.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace engine {

@@ -1,6 +1,8 @@
 #include "engine/network/CurlTransport.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <memory>
 #include <mutex>
@@ -40,6 +42,23 @@ struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+bool isLoopback(const curl_sockaddr& a) {
+    if (a.family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(&a.addr);
+        return ntohl(in->sin_addr.s_addr) == INADDR_LOOPBACK;
+    }
+    if (a.family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(&a.addr);
+        return IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
+    }
+    return false;
+}
+
+curl_socket_t openLoopbackSocket(void*, curlsocktype, curl_sockaddr* address) {
+    if (!isLoopback(*address)) return CURL_SOCKET_BAD;
+    return socket(address->family, address->socktype, address->protocol);
+}
+
 void setMethod(CURL* curl, const HttpTransport::Exchange& e) {
     if (e.method != HttpTransport::Method::POST) return;
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -78,6 +97,7 @@ HttpTransport::Result CurlTransport::perform(const Exchange& exchange) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkCancelled);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    if (exchange.loopbackOnly) curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openLoopbackSocket);
     setMethod(c, exchange);
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const std::string& line : exchange.headers) {

@@ -1,5 +1,8 @@
 #include "engine/network/HttpClient.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
@@ -28,6 +31,21 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 
 bool isWebAddress(const std::string& url) {
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
+}
+
+// Decides from the address text alone, so a refused host is never even looked up.
+bool namesLoopbackHost(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+    char* host = nullptr;
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        return false;
+    }
+    std::string name(host);
+    curl_free(host);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
 }
 
 long toMilliseconds(double seconds) {
@@ -66,6 +84,7 @@ void HttpClient::send(HttpRequest* request) {
     e.connectTimeoutMs = toMilliseconds(_connectTimeout);
     e.totalTimeoutMs = toMilliseconds(_totalTimeout);
     e.maxBodyBytes = _maxBodyBytes;
+    e.loopbackOnly = _loopbackOnly;
     e.cancelled = &_cancelled;
     _pending.emplace(job.id, RefPtr<HttpRequest>(request));
     logDebug("http: %s request queued, tag \"%s\"", methodName(e.method),
@@ -127,6 +146,10 @@ HttpTransport::Result HttpClient::perform(const Job& job) {
         result.error = "only http and https addresses are allowed";
         return result;
     }
+    if (e.loopbackOnly && !namesLoopbackHost(e.url)) {
+        result.error = "only loopback addresses are allowed here";
+        return result;
+    }
     result = _transport->perform(e);
     if (result.completed && result.body.size() > e.maxBodyBytes) {
         result = HttpTransport::Result();
@@ -175,6 +198,7 @@ void HttpClient::restoreDefaults() {
     _connectTimeout = DEFAULT_CONNECT_TIMEOUT;
     _totalTimeout = DEFAULT_TOTAL_TIMEOUT;
     _maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    _loopbackOnly = false;
 }
 
 void HttpClient::resetForTest() {

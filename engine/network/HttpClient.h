@@ -46,6 +46,10 @@ public:
     double getTotalTimeout() const { return _totalTimeout; }
     void setMaxBodySize(size_t bytes) { _maxBodyBytes = bytes; }
     size_t getMaxBodySize() const { return _maxBodyBytes; }
+    // Off in the product. The desktop host and the tests turn it on: every address other than
+    // 127.0.0.1, ::1 and localhost then fails without any traffic.
+    void setLoopbackOnly(bool on) { _loopbackOnly = on; }
+    bool isLoopbackOnly() const { return _loopbackOnly; }
 
     // Test seams. Replacing the transport first stops the network thread like a reset.
     void setTransportForTest(std::unique_ptr<HttpTransport> transport);
@@ -77,6 +81,7 @@ private:
     double _connectTimeout = DEFAULT_CONNECT_TIMEOUT;
     double _totalTimeout = DEFAULT_TOTAL_TIMEOUT;
     size_t _maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    bool _loopbackOnly = false;
 
     // Game thread only.
     std::map<uint64_t, RefPtr<HttpRequest>> _pending;

@@ -21,6 +21,7 @@ public:
         long connectTimeoutMs = 0;
         long totalTimeoutMs = 0;
         size_t maxBodyBytes = 0;
+        bool loopbackOnly = false;  // connect to 127.0.0.1 or ::1 only, also after a redirect
         // Set when the client is shut down: a long transfer should give up soon.
         const std::atomic<bool>* cancelled = nullptr;
     };

@@ -177,8 +177,13 @@ void PhysicsBody::onNodeAttached(Node* node) {
 }
 
 void PhysicsBody::onNodeDetached(Node* node) {
+    if (_node != node) return;
     // A removal still waiting for the end of a substep keeps the node readable until it has run.
-    if (_node == node && !_world) _node = nullptr;
+    if (_removalPending) return;
+    _node = nullptr;
+    // Still in a world without having left it: the node is going away with its scene while the
+    // world lives on elsewhere. Leave now, without the node.
+    if (_world) _world->removeBody(this);
 }
 
 void PhysicsBody::onNodeEnter(Node* node) {

@@ -161,6 +161,7 @@ private:
     PhysicsWorld* _world = nullptr;
     bool _inSpace = false;
     bool _leaving = false;
+    bool _removalPending = false;        // a removal waits for the world to unlock
     std::vector<PhysicsShape*> _shapes;  // retained
     std::vector<PhysicsJoint*> _joints;  // not owned; each joint tells its bodies when it goes
     std::vector<Force> _forces;

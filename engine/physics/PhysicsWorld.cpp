@@ -157,7 +157,11 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
     if (!body || body->_world != this) return;
     RefPtr<PhysicsBody> keep(body);
     RefPtr<Node> node(body->_node);  // readable until the separates have gone out
-    whenUnlocked([this, keep, node] { removeBodyNow(keep.get()); });
+    body->_removalPending = true;
+    whenUnlocked([this, keep, node] {
+        keep->_removalPending = false;
+        removeBodyNow(keep.get());
+    });
 }
 
 void PhysicsWorld::removeShape(PhysicsShape* shape) {

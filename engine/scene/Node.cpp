@@ -250,7 +250,8 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToN
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    actionManager()->addAction(action, this, !_running);
+    // A paused node (pause()) holds new actions too, as it holds new timers.
+    actionManager()->addAction(action, this, !_running || scheduler()->isTargetPaused(this));
     return action;
 }
 

@@ -198,3 +198,17 @@ TEST_F(FrameLoopTest, StoppedAnimationRunsNoFrame) {
     frames(2);
     EXPECT_EQ(ticks, 2);
 }
+
+TEST_F(FrameLoopTest, APausedNodeHoldsItsNewActionsUntilResumed) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Node* node = Node::create();
+    scene->addChild(node);
+    node->pause();
+    node->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+    frames(40);
+    EXPECT_EQ(node->getPosition(), Vec2::ZERO);
+    node->resume();
+    frames(31);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 30);
+}

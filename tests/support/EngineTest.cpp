@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -20,6 +21,7 @@ std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixt
 void EngineTest::SetUp() {
     engine::HttpClient::resetForTest();
     engine::Director::resetForTest();
+    engine::AudioEngine::resetForTest();
     engine::FacebookStandIn::resetForTest();
     GameAnalytics::resetForTest();
     engine::UrlOpener::resetForTest();
@@ -38,6 +40,7 @@ void EngineTest::SetUp() {
     auto transport = std::make_unique<engine::ScriptedHttpTransport>();
     _httpScript = transport.get();
     engine::HttpClient::getInstance()->setTransportForTest(std::move(transport));
+    engine::HttpClient::getInstance()->setLoopbackOnly(true);
 }
 
 void EngineTest::TearDown() {

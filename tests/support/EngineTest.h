@@ -9,7 +9,8 @@
 // The shared fixture of engine tests: a fresh director at 1280 x 720, a fresh writable
 // directory, the bundled resources as the root, a manual clock and a seeded random source.
 // HTTP goes to a scripted transport (`httpScript()`): no test reaches a network by accident; an
-// address without a scripted reply fails like a refused connection.
+// address without a scripted reply fails like a refused connection. A test that installs the
+// libcurl transport still reaches loopback addresses only.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

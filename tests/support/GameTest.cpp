@@ -3,8 +3,11 @@
 #include "KrUtils.h"
 #include "engine/base/UserDefault.h"
 #include "services/DailyEvents.h"
+#include "services/Factory.h"
 #include "services/SaveXml.h"
 #include "services/SdkboxAgent.h"
+#include "services/SkeletonRendererCache.h"
+#include "services/Sound.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
@@ -23,6 +26,9 @@ void GameTest::resetGameSingletons() {
     UserData::resetForTest();
     SaveXml::resetForTest();
     DailyEvents::resetForTest();
+    Factory::resetForTest();
+    SkeletonRendererCache::resetForTest();
+    Sound::resetForTest();
     ProtocolUser::setInstanceForTest(nullptr);
     FacebookAgent::setInstanceForTest(nullptr);
     KrUtils::setDeviceIdForTest("");

@@ -10,6 +10,7 @@ bool startOnce() {
         engine::JvmOptions options;
         options.classPath = PC_JAR_PATH;
         options.checkJni = true;
+        options.extraOptions = {"-Xmx256m"};  // many test processes run side by side
         return engine::Jvm::start(options) && NDKHelper::registerNatives();
     }();
     return started;

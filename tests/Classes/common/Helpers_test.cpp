@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -83,4 +84,19 @@ TEST_F(HelpersTest, LogOnceWritesAMessageOnce) {
     std::string text = log.text();
     EXPECT_EQ(text.find("level 91817 ready"), text.rfind("level 91817 ready"));
     EXPECT_TRUE(log.contains("level 91818 ready"));
+}
+
+TEST_F(HelpersTest, ARouteMovesAtAnEvenSpeedThroughEveryPoint) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    Node* walker = Node::create();
+    scene->addChild(walker);
+    walker->runAction(createRouteAction({Vec2(0, 0), Vec2(60, 0), Vec2(60, 30)}, 60));
+    advance(0.5);
+    EXPECT_TRUE(walker->getPosition().fuzzyEquals(Vec2(30, 0), 1.5f))
+        << walker->getPositionX() << "," << walker->getPositionY();
+    advance(0.5);
+    EXPECT_TRUE(walker->getPosition().fuzzyEquals(Vec2(60, 0), 1.5f));
+    advance(1.0);  // well past the end
+    EXPECT_EQ(walker->getPosition(), Vec2(60, 30));
 }

@@ -91,3 +91,15 @@ TEST_F(SchedulerTest, UnscheduleFromItsOwnCallbackStopsIt) {
     EXPECT_EQ(fired, 3);
     EXPECT_FALSE(scene->isScheduled("t"));
 }
+
+TEST_F(SchedulerTest, CallbacksHearTheTimeThatPassed) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    std::vector<float> everyFrame, everyHalfSecond;
+    scene->schedule([&](float dt) { everyFrame.push_back(dt); }, "frame");
+    scene->schedule([&](float dt) { everyHalfSecond.push_back(dt); }, 0.5f, "half");
+    frames(30);
+    ASSERT_EQ(everyFrame.size(), 30u);
+    EXPECT_FLOAT_EQ(everyFrame.back(), 1.0f / 60);
+    EXPECT_EQ(everyHalfSecond, (std::vector<float>{0.5f}));
+}

@@ -78,6 +78,15 @@ TEST_F(JniHelperTest, AJavaExceptionInACalledMethodDoesNotPoisonLaterCalls) {
                      .empty());
 }
 
+TEST_F(JniHelperTest, AnExceptionLeftPendingByOtherCodeIsClearedFirst) {
+    JNIEnv* env = engine::Jvm::env();
+    jclass failure = env->FindClass("java/lang/IllegalStateException");
+    env->ThrowNew(failure, "left behind");
+    env->DeleteLocalRef(failure);
+    ASSERT_TRUE(javaHook("setLoggedIn", "(Z)V", true));
+    EXPECT_TRUE(JniHelper::callStaticBooleanMethod("com/korvane/lib/KrUtils", "isLoggedIn", "()Z"));
+}
+
 TEST_F(JniHelperTest, StringsKeepCharactersOutsideTheBasicPlane) {
     JNIEnv* env = engine::Jvm::env();
     const std::string text = "\xF0\x9F\x98\x80\xC3\xA9";

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
@@ -149,4 +150,37 @@ TEST_F(LayoutReaderTest, TruncatedCopiesNeverCrash) {
         EXPECT_EQ(LayoutReader::createTimelineWithData(cut, "cut"), nullptr) << n;
     }
     EXPECT_NE(LayoutReader::createNodeWithData(whole, "whole"), nullptr);
+}
+
+TEST_F(LayoutReaderTest, RegistersItsSpriteSheetsBeforeBuilding) {
+    const char* json = R"({"spriteSheets": ["sheet.plist"], "root": {"children": [
+        {"type": "Sprite", "name": "star", "frame": "star.png"},
+        {"type": "ImageView", "name": "avatar", "frame": "av5.png"},
+        {"type": "Sprite", "name": "gone", "image": "missing.png", "size": [7, 7],
+         "autoSize": false}]}})";
+    LogCapture log;
+    Node* root = LayoutReader::createNodeWithData(bytes(json), "cos/sheet.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("star.png"), nullptr);
+    EXPECT_EQ(root->getChildByName("star")->getContentSize(), Size(5, 4));
+    EXPECT_EQ(root->getChildByName("avatar")->getContentSize(), Size(2, 2));
+    // A missing picture leaves the node blank but the layout whole.
+    EXPECT_EQ(root->getChildByName("gone")->getContentSize(), Size(7, 7));
+    EXPECT_TRUE(log.contains("missing.png"));
+}
+
+// The example of the format's reference must stay a layout the reader accepts.
+TEST_F(LayoutReaderTest, TheReferenceExampleBuilds) {
+    std::string doc = FileUtils::getInstance()->getStringFromFile(std::string(PC_SOURCE_DIR) +
+                                                                  "/engine/layout/LayoutFormat.md");
+    size_t start = doc.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 8;
+    std::string json = doc.substr(start, doc.find("```", start) - start);
+    Node* root = LayoutReader::createNodeWithData(bytes(json), "LayoutFormat.md");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->findChildByName("btn_close"), nullptr);
+    Timeline* timeline = LayoutReader::createTimelineWithData(bytes(json), "LayoutFormat.md");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getAnimationInfo("out").endIndex, 45);
 }

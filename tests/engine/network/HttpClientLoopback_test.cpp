@@ -73,6 +73,10 @@ protected:
         server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
+        // 0.0.0.0 reaches this machine too, but it is not a loopback address.
+        server.Get("/to-any", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://0.0.0.0:" + std::to_string(port) + "/a");
+        });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(4096, 'x'), "text/plain");
         });
@@ -188,6 +192,18 @@ INSTANTIATE_TEST_SUITE_P(Replies, HttpClientLoopbackFailure,
                                            FailureCase{"/to-file", -1, "protocol"},
                                            FailureCase{"/big", -1, "larger than allowed"},
                                            FailureCase{"/big-chunked", -1, "larger than allowed"}));
+
+TEST_F(HttpClientLoopback, LoopbackOnlyAlsoHoldsAfterARedirect) {
+    send(url("/to-any"), "guarded");
+    ASSERT_TRUE(awaitReplies());
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].code, -1);
+
+    HttpClient::getInstance()->setLoopbackOnly(false);
+    send(url("/to-any"), "open");
+    ASSERT_TRUE(awaitReplies());
+    EXPECT_TRUE(replies[1].succeeded) << "the redirect itself works: the guard refused it";
+}
 
 TEST_F(HttpClientLoopback, GivesUpAfterTheTotalTimeout) {
     HttpClient::getInstance()->setTotalTimeout(0.3);

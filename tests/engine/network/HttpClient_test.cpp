@@ -189,6 +189,34 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAddressesReachTheTransport) {
     ASSERT_EQ(script->exchanges().size(), 1u);
 }
 
+TEST_F(HttpClientTest, LoopbackOnlyRefusesOtherHostsBeforeTheTransport) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"http://127.0.0.1:8080/x", true},
+        {"http://LOCALHOST/x", true},
+        {"https://[::1]:9/x", true},
+        {"http://example.invalid/x", false},
+        {"http://127.0.0.1@example.invalid/x", false},
+        {"http://127.0.0.1.example.invalid/x", false},
+        {"http://10.0.0.1/x", false},
+    };
+    script->setHandler([](const HttpTransport::Exchange&) {
+        HttpTransport::Result r;
+        r.completed = true;
+        r.status = 200;
+        return r;
+    });
+    ASSERT_TRUE(client()->isLoopbackOnly()) << "tests never leave the machine";
+    for (const auto& c : cases) send(c.first);
+    deliverAll();
+    ASSERT_EQ(replies.size(), cases.size());
+    size_t allowed = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(replies[i].succeeded, cases[i].second) << cases[i].first;
+        allowed += cases[i].second;
+    }
+    EXPECT_EQ(script->exchanges().size(), allowed);
+}
+
 TEST_F(HttpClientTest, BodyOverTheCapFailsAndOneAtTheCapPasses) {
     client()->setMaxBodySize(4);
     script->reply("http://127.0.0.1/four", 200, "1234");
