@@ -15,7 +15,8 @@ public:
     static void setAge(int age);
     static void setUserID(const std::string& userID);
     static void onPageView();
-    static void setGender(const std::string& gender);  // not forwarded: the service has no use for it
+    static void setGender(
+        const std::string& gender);  // not forwarded: the service has no use for it
     // Not forwarded either: the Java part decides its own logging.
     static void setLogEnabled(bool enabled);
 };

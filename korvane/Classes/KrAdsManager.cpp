@@ -81,14 +81,15 @@ KrAdsManager::KrAdsManager() {
 }
 
 void KrAdsManager::setUpAdsNetworkId() {
-    sendMessageWithParams("setUpAdsNetworkId",
-                          Value(ValueMap{{"AdmobBannerId", Value(_admobBannerId)},
-                                         {"AdmobIntersId", Value(_admobInterstitialId)},
-                                         {"AdmobRewardId", Value(_admobRewardId)},
-                                         {"AdmobNativeId", Value(_admobNativeId)},
-                                         {"MopubBannerId", Value(_mopubBannerId)},
-                                         {"MopubIntersId", Value(_mopubInterstitialId)},
-                                         {"BannerPosition", Value(KrSettings::get().bannerPosition)}}));
+    sendMessageWithParams(
+        "setUpAdsNetworkId",
+        Value(ValueMap{{"AdmobBannerId", Value(_admobBannerId)},
+                       {"AdmobIntersId", Value(_admobInterstitialId)},
+                       {"AdmobRewardId", Value(_admobRewardId)},
+                       {"AdmobNativeId", Value(_admobNativeId)},
+                       {"MopubBannerId", Value(_mopubBannerId)},
+                       {"MopubIntersId", Value(_mopubInterstitialId)},
+                       {"BannerPosition", Value(KrSettings::get().bannerPosition)}}));
     _idsSent = true;
 }
 
@@ -156,8 +157,9 @@ void KrAdsManager::loadRewardAd(const std::string&) {
     if (_admobEnabled)
         sendMessageWithParams("loadAdmobReward", Value());
     else
-        sendMessageWithParams("loadMopubReward",
-                              Value(ValueMap{{"rewardId", Value(KrSettings::get().mopubRewardId)}}));
+        sendMessageWithParams(
+            "loadMopubReward",
+            Value(ValueMap{{"rewardId", Value(KrSettings::get().mopubRewardId)}}));
 }
 
 bool KrAdsManager::isRewardAdReady() {
@@ -175,8 +177,9 @@ void KrAdsManager::showRewardAd(const RewardCallback& callback) {
     if (_admobEnabled)
         sendMessageWithParams("showAdmobReward", Value());
     else
-        sendMessageWithParams("showMopubReward",
-                              Value(ValueMap{{"rewardId", Value(KrSettings::get().mopubRewardId)}}));
+        sendMessageWithParams(
+            "showMopubReward",
+            Value(ValueMap{{"rewardId", Value(KrSettings::get().mopubRewardId)}}));
 }
 
 void KrAdsManager::showVungleAds(const RewardCallback& callback) {
@@ -280,10 +283,11 @@ void KrAdsManager::loadAdmobNative(const std::string& id, const std::string& nam
     if (!_idsSent) setUpAdsNetworkId();
     NDKHelper::addSelector(
         kGroup, "loadNativeSuccess",
-        [this](engine::Node* node, const Value& value) { loadNativeSuccess(node, value); }, nullptr);
-    sendMessageWithParams("loadAdmobNative",
-                          Value(ValueMap{{"nativeId", Value(chooseId(id, _admobNativeId))},
-                                         {"name", Value(name)}}));
+        [this](engine::Node* node, const Value& value) { loadNativeSuccess(node, value); },
+        nullptr);
+    sendMessageWithParams(
+        "loadAdmobNative",
+        Value(ValueMap{{"nativeId", Value(chooseId(id, _admobNativeId))}, {"name", Value(name)}}));
 }
 
 void KrAdsManager::loadFacebookNative() {
@@ -291,7 +295,8 @@ void KrAdsManager::loadFacebookNative() {
     if (!_idsSent) setUpAdsNetworkId();
     NDKHelper::addSelector(
         kGroup, "loadNativeSuccess",
-        [this](engine::Node* node, const Value& value) { loadNativeSuccess(node, value); }, nullptr);
+        [this](engine::Node* node, const Value& value) { loadNativeSuccess(node, value); },
+        nullptr);
     sendMessageWithParams("loadFacebookNative", Value());
 }
 
@@ -344,11 +349,13 @@ void KrAdsManager::setNativeAdPositionWithNode(engine::Node* node, const std::st
     float windowHeight = director->getWinSize().height;
     if (panel) {
         engine::Vec2 p = node->convertToWorldSpace(panel->getPosition());
-        engine::Size s(panel->getContentSize().width * scale, panel->getContentSize().height * scale);
-        params["adsize"] = Value(ValueMap{{"x", Value(double(p.x - origin.x))},
-                                          {"y", Value(double(windowHeight - p.y - s.height - origin.y))},
-                                          {"width", Value(double(s.width))},
-                                          {"height", Value(double(s.height))}});
+        engine::Size s(panel->getContentSize().width * scale,
+                       panel->getContentSize().height * scale);
+        params["adsize"] =
+            Value(ValueMap{{"x", Value(double(p.x - origin.x))},
+                           {"y", Value(double(windowHeight - p.y - s.height - origin.y))},
+                           {"width", Value(double(s.width))},
+                           {"height", Value(double(s.height))}});
     }
     if (loadPicture(icon, ad.iconPath)) params["icon"] = centredRect(icon, scale);
     if (loadPicture(image, ad.imagePath)) params["image"] = centredRect(image, scale);

@@ -40,7 +40,8 @@ void KrFacebook::resetForTest() {
 void KrFacebook::registerSelector(const char* name, engine::Node* target,
                                   void (KrFacebook::*handler)(engine::Node*, const Value&)) {
     NDKHelper::addSelector(
-        kGroup, name, [this, handler](engine::Node* node, const Value& value) { (this->*handler)(node, value); },
+        kGroup, name,
+        [this, handler](engine::Node* node, const Value& value) { (this->*handler)(node, value); },
         target);
 }
 
@@ -170,7 +171,8 @@ void KrFacebook::loginSuccess(engine::Node*, const Value& value) {
         const Value& profile = engine::valueAt(map, "userProfile");
         if (!profile.isNull()) {
             Krlog::i(" KrFacebook::loginSuccess - before cast userProfile");
-            const ValueMap& user = profile.getType() == Value::Type::MAP ? profile.asValueMap() : ValueMap();
+            const ValueMap& user =
+                profile.getType() == Value::Type::MAP ? profile.asValueMap() : ValueMap();
             _userId = engine::valueAt(user, "userId").asString();
             _fullName = engine::valueAt(user, "fullName").asString();
             const Value& friends = engine::valueAt(map, "friendList");

@@ -28,9 +28,9 @@ public:
     void loadProfile(engine::Node* node, const Callback& success, const Callback& failure);
     void loadProfile(const Callback& success, const Callback& failure);
     void share(engine::Node* node, const std::string& imageUrl, const Callback& callback);
-    void shareLink(engine::Node* node, const std::string& contentUrl, const std::string& contentTitle,
-                   const std::string& imageURL, const std::string& contentDescription,
-                   const Callback& callback);
+    void shareLink(engine::Node* node, const std::string& contentUrl,
+                   const std::string& contentTitle, const std::string& imageURL,
+                   const std::string& contentDescription, const Callback& callback);
     void invite();
     void sendRequest(const engine::Value& value, const MapCallback& callback);
     void sendRequest(const engine::Value& value, engine::Node* node, const MapCallback& callback);

@@ -181,7 +181,9 @@ void KrUtils::rateAlert(const std::string& title, const std::string& message) {
 void KrUtils::shareThisScreen(const std::string& text, const std::string& fileName) {
     _shareText = text;
     engine::RenderTexture::captureScreen(
-        [this](bool succeeded, const std::string& path) { shareThisScreenFinished(succeeded, path); },
+        [this](bool succeeded, const std::string& path) {
+            shareThisScreenFinished(succeeded, path);
+        },
         fileName);
 }
 
@@ -211,8 +213,8 @@ void KrUtils::shareImage(const std::string& text, const std::string& imageFile) 
 void KrUtils::shareTwitter(const std::string& textStart, const std::string& imageFile,
                            const std::string& textEnd) {
     std::string path = sharedPicturePath(imageFile);
-    sendMessageWithParams(
-        "shareTwitter", Value(ValueMap{{"image", Value(path)}, {"text", Value(textStart + textEnd)}}));
+    sendMessageWithParams("shareTwitter", Value(ValueMap{{"image", Value(path)},
+                                                         {"text", Value(textStart + textEnd)}}));
 }
 
 void KrUtils::shareFacebook() {
@@ -224,11 +226,12 @@ void KrUtils::shareFacebook() {
 void KrUtils::inviteFacebook(const NDKSelector& callback) {
     NDKHelper::addSelector("KrFacebook", "facebookSendRequestSuccess", callback, nullptr);
     const std::string& app = KrSettings::get().appName;
-    sendMessageWithParams("facebookSendRequest",
-                          Value(ValueMap{{"title", Value("You're Invited")},
-                                         {"message", Value("CLICK HERE to play " + app + " with me!")},
-                                         {"data", Value("invite")},
-                                         {"to", Value("")}}));
+    sendMessageWithParams(
+        "facebookSendRequest",
+        Value(ValueMap{{"title", Value("You're Invited")},
+                       {"message", Value("CLICK HERE to play " + app + " with me!")},
+                       {"data", Value("invite")},
+                       {"to", Value("")}}));
 }
 
 void KrUtils::deleteAllLocalData() {

@@ -16,7 +16,7 @@ public:
     // The id the Java part hands out; "" when it has none.
     static std::string getDeviceId();
     static void setMyDeviceId(const std::string& id);  // the Java part owns the id: nothing to set
-    static void registerController();  // key focus is not driven from here
+    static void registerController();                  // key focus is not driven from here
     static bool isNetworkAvailable();
 
     // Both packing directions work on bytes held in std::string.

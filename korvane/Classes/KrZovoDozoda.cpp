@@ -7,6 +7,8 @@
 #include "KrPlatform.h"
 #include "KrSettings.h"
 #include "Krlog.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Image.h"
 #include "engine/base/Log.h"
@@ -20,8 +22,6 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
-#include "engine/actions/CompositeActions.h"
-#include "engine/actions/InstantActions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
@@ -225,7 +225,9 @@ std::vector<int> KrZovoDozoda::candidates(bool needInterstitial) const {
 // evenly.
 int KrZovoDozoda::chooseAmong(const std::vector<int>& found) const {
     if (found.empty()) return -1;
-    auto draw = [this](int min, int max) { return _random ? _random(min, max) : engine::random(min, max); };
+    auto draw = [this](int min, int max) {
+        return _random ? _random(min, max) : engine::random(min, max);
+    };
     int r = draw(0, 100);
     if (r <= 50 || found.size() == 1) {
         Krlog::v("get app with name: %s", _apps[static_cast<size_t>(found[0])]->name.c_str());
@@ -253,7 +255,8 @@ std::string KrZovoDozoda::getAppLinkUrl(const KrAppData* app) const {
     if (!app) return "";
     if (KrGame::getInstance()->isAppflyer()) {
         const KrSettings::Values& settings = KrSettings::get();
-        return "https://" + settings.attributionHost + "/" + app->package + "?pid=" + settings.appName;
+        return "https://" + settings.attributionHost + "/" + app->package +
+               "?pid=" + settings.appName;
     }
     return KrPlatform::storeLink(app->package);
 }
@@ -337,18 +340,19 @@ std::string KrZovoDozoda::rewardText() const {
 void KrZovoDozoda::addTintTouch(engine::ui::Widget* widget, const std::string& package) {
     if (!widget) return;
     widget->setTouchEnabled(true);
-    widget->addTouchEventListener([widget, package](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-        using Type = engine::ui::Widget::TouchEventType;
-        if (type == Type::BEGAN || type == Type::MOVED) {
-            widget->setColor(kPressedTint);
-        } else {
-            widget->setColor(engine::Color3B::WHITE);
-            if (type == Type::ENDED) {
-                KrZovoDozoda* self = KrZovoDozoda::getInstance();
-                self->openOtherApp(self->getAppDataByPackageName(package));
+    widget->addTouchEventListener(
+        [widget, package](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            using Type = engine::ui::Widget::TouchEventType;
+            if (type == Type::BEGAN || type == Type::MOVED) {
+                widget->setColor(kPressedTint);
+            } else {
+                widget->setColor(engine::Color3B::WHITE);
+                if (type == Type::ENDED) {
+                    KrZovoDozoda* self = KrZovoDozoda::getInstance();
+                    self->openOtherApp(self->getAppDataByPackageName(package));
+                }
             }
-        }
-    });
+        });
 }
 
 void KrZovoDozoda::addPlainTouch(engine::ui::Widget* widget, const std::string& package) {
@@ -425,8 +429,9 @@ engine::Node* KrZovoDozoda::getMoreGameListViewIconDefault() {
         image->addChild(list);
     }
     frame->setVisible(false);
-    frame->runAction(engine::Sequence::create(engine::DelayTime::create(0.05f),
-                                              engine::CallFunc::create([this, frame] { slideIn(frame); })));
+    frame->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.05f),
+                                 engine::CallFunc::create([this, frame] { slideIn(frame); })));
     return frame;
 }
 
@@ -488,21 +493,22 @@ engine::Node* KrZovoDozoda::createdDefaultNodeByLayoutFile(const std::string& fi
     if (!close) return frame;
     close->setLocalZOrder(5);
     close->setTouchEnabled(true);
-    close->addTouchEventListener([this, frame, close, timeline](engine::Ref*,
-                                                                 engine::ui::Widget::TouchEventType type) {
-        if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-        Callback callback = std::move(_closeCallback);
-        _closeCallback = nullptr;
-        if (callback) callback();
-        close->setEnabled(false);
-        if (_playIn && timeline) timeline->play("out", false);
-        frame->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
-                                                  engine::RemoveSelf::create()));
-    });
+    close->addTouchEventListener(
+        [this, frame, close, timeline](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+            Callback callback = std::move(_closeCallback);
+            _closeCallback = nullptr;
+            if (callback) callback();
+            close->setEnabled(false);
+            if (_playIn && timeline) timeline->play("out", false);
+            frame->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+                                                      engine::RemoveSelf::create()));
+        });
     return frame;
 }
 
-engine::Node* KrZovoDozoda::framed(const std::string& frameFile, engine::Node* content, float yOffset) {
+engine::Node* KrZovoDozoda::framed(const std::string& frameFile, engine::Node* content,
+                                   float yOffset) {
     engine::Node* frame = createdDefaultNodeByLayoutFile(frameFile);
     engine::Node* image = child(frame, "image");
     if (image) {
@@ -515,7 +521,8 @@ engine::Node* KrZovoDozoda::framed(const std::string& frameFile, engine::Node* c
     return frame;
 }
 
-void KrZovoDozoda::addPageMarkers(engine::Node* root, engine::Node* pageView, int pages, float centre) {
+void KrZovoDozoda::addPageMarkers(engine::Node* root, engine::Node* pageView, int pages,
+                                  float centre) {
     engine::Node* outline = child(root, "circle_outline");
     engine::Node* full = child(root, "circle_full");
     if (!outline || !full) return;
@@ -676,10 +683,11 @@ engine::Node* KrZovoDozoda::getMoreGameListViewRewardWithNativeAd() {
     item->removeFromParent();
     list->insertCustomItem(item, 0);
     ads->setNativeAdPositionWithNode(item, "default", 1);
-    item->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f), engine::CallFunc::create([item] {
-        KrAdsManager::getInstance()->setNativeAdVisible(true);
-        KrAdsManager::getInstance()->setNativeAdPositionWithNode(item, "default", 1);
-    })));
+    item->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.3f), engine::CallFunc::create([item] {
+            KrAdsManager::getInstance()->setNativeAdVisible(true);
+            KrAdsManager::getInstance()->setNativeAdPositionWithNode(item, "default", 1);
+        })));
     list->addEventListener([list, item](engine::Ref*, engine::ui::ScrollView::EventType) {
         KrAdsManager* manager = KrAdsManager::getInstance();
         if (list->getInnerContainerPosition().x < -(item->getContentSize().width - 20)) {
@@ -694,7 +702,8 @@ engine::Node* KrZovoDozoda::getMoreGameListViewRewardWithNativeAd() {
 
 engine::Node* KrZovoDozoda::getMoreGameListViewRewardDefault() {
     bool native = KrGame::getInstance()->isRewardMoreGameNative();
-    engine::Node* list = native ? getMoreGameListViewRewardWithNativeAd() : getMoreGameListViewReward();
+    engine::Node* list =
+        native ? getMoreGameListViewRewardWithNativeAd() : getMoreGameListViewReward();
     engine::Node* frame = framed("moregame_reward_list_default.csb", list, -40);
     _closeCallback = [native] {
         if (native) KrAdsManager::getInstance()->setNativeAdVisible(false);

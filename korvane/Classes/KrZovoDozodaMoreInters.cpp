@@ -22,7 +22,8 @@ KrZovoDozodaMoreInters* KrZovoDozodaMoreInters::create() {
 }
 
 KrZovoDozodaMoreInters* KrZovoDozodaMoreInters::createForTest(engine::Node* closeChoice,
-                                                               engine::Node* appChoice, int appIndex) {
+                                                              engine::Node* appChoice,
+                                                              int appIndex) {
     auto* layer = new KrZovoDozodaMoreInters();
     layer->autorelease();  // the pool owns it until a parent takes it
     layer->Layer::init();

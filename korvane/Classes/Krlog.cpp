@@ -20,12 +20,12 @@ void forward(const char* type, const char* format, va_list args) {
 
 }  // namespace
 
-#define KR_LOG_LEVEL(name)                       \
-    void Krlog::name(const char* format, ...) {  \
-        va_list args;                            \
-        va_start(args, format);                  \
-        forward(#name, format, args);            \
-        va_end(args);                            \
+#define KR_LOG_LEVEL(name)                      \
+    void Krlog::name(const char* format, ...) { \
+        va_list args;                           \
+        va_start(args, format);                 \
+        forward(#name, format, args);           \
+        va_end(args);                           \
     }
 
 KR_LOG_LEVEL(d)
@@ -37,5 +37,6 @@ KR_LOG_LEVEL(w)
 #undef KR_LOG_LEVEL
 
 void Krlog::setEnabled(bool enabled) {
-    sendMessageWithParams("setUp", engine::Value(engine::ValueMap{{"isEnabled", engine::Value(enabled)}}));
+    sendMessageWithParams("setUp",
+                          engine::Value(engine::ValueMap{{"isEnabled", engine::Value(enabled)}}));
 }

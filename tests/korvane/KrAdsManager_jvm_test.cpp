@@ -29,7 +29,8 @@ TEST_F(Adverts, StartUpSendsTheIdsOnceThenTheLogSwitch) {
     ads()->setBannerVisible(false);
     ads()->loadInterstitial("");
     Krlog::e("never forwarded: %d", 1);
-    EXPECT_EQ(sentNames(), (Names{"setUpAdsNetworkId", "setUp", "hideAdmobBanner", "loadAdmobInters"}));
+    EXPECT_EQ(sentNames(),
+              (Names{"setUpAdsNetworkId", "setUp", "hideAdmobBanner", "loadAdmobInters"}));
     EXPECT_EQ(lastParams("setUp"), Value(ValueMap{{"isEnabled", Value(false)}}));
     const KrSettings::Values& s = KrSettings::get();
     EXPECT_EQ(lastParams("setUpAdsNetworkId"),
@@ -47,10 +48,11 @@ TEST_F(Adverts, ACallersInterstitialIdMustBeLongerThanNine) {
     struct Case {
         std::string given, used;
     };
-    for (const Case& c : {Case{"", configured}, Case{"123456789", configured},
-                          Case{"1234567890", "1234567890"}}) {
+    for (const Case& c :
+         {Case{"", configured}, Case{"123456789", configured}, Case{"1234567890", "1234567890"}}) {
         ads()->loadInterstitial(c.given);
-        EXPECT_EQ(lastParams("loadAdmobInters"), Value(ValueMap{{"intersId", Value(c.used)}})) << c.given;
+        EXPECT_EQ(lastParams("loadAdmobInters"), Value(ValueMap{{"intersId", Value(c.used)}}))
+            << c.given;
     }
 }
 
@@ -125,8 +127,9 @@ protected:
     // The advert is asked for first: only then is the report's selector registered.
     void reportAd(const std::string& headline) {
         ads()->loadNativeAd("", "default");
-        report("loadNativeSuccess", R"({"name": "default", "nativeAdData": {"headline": ")" + headline +
-                                        R"(", "body": "b", "callToAction": "Get", "iconPath": "/nowhere/icon.png"}})");
+        report("loadNativeSuccess",
+               R"({"name": "default", "nativeAdData": {"headline": ")" + headline +
+                   R"(", "body": "b", "callToAction": "Get", "iconPath": "/nowhere/icon.png"}})");
         frames(1);
     }
 };
@@ -143,7 +146,8 @@ TEST_F(NativeAdverts, ALaterReportReplacesTheAdvertAndFillsTheNode) {
     ASSERT_NE(layout, nullptr);
     engine::Node* item = layout->getChildByName("item");
     ads()->setNativeAdPositionWithNode(item, "default", 1.0f);
-    EXPECT_EQ(static_cast<engine::ui::Text*>(item->getChildByName("headline"))->getString(), "second");
+    EXPECT_EQ(static_cast<engine::ui::Text*>(item->getChildByName("headline"))->getString(),
+              "second");
     const ValueMap params = lastParams("createNativeAd").asValueMap();
     EXPECT_EQ(engine::valueAt(params, "name").asString(), "default");
     EXPECT_EQ(params.count("adsize"), 1u);
@@ -181,7 +185,8 @@ TEST_F(NativeAdverts, AReportWithoutDataOnlyRemovesTheSelector) {
     KrPlatform::callBackToC(Value(ValueMap{{"name", Value("default")}}), "loadNativeSuccess");
     EXPECT_EQ(ads()->getNativeAd("default"), nullptr);
     EXPECT_TRUE(NDKHelper::getSelectorList().empty());
-    KrPlatform::callBackToC(Value(ValueMap{{"name", Value("x")}, {"nativeAdData", Value(ValueMap{})}}),
-                            "somethingElse");
+    KrPlatform::callBackToC(
+        Value(ValueMap{{"name", Value("x")}, {"nativeAdData", Value(ValueMap{})}}),
+        "somethingElse");
     EXPECT_EQ(ads()->getNativeAd("x"), nullptr);
 }

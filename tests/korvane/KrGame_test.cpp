@@ -61,19 +61,20 @@ TEST_P(RemoteAnswer, SetsSwitchesCustomTextAndCache) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, RemoteAnswer,
     ::testing::Values(
-        AnswerCase{"AllSwitches", "",
-                   R"({"customjson": {"isRewardReview": true, "isAppflyer": true,
+        AnswerCase{
+            "AllSwitches", "",
+            R"({"customjson": {"isRewardReview": true, "isAppflyer": true,
                        "isUseAdmob": false, "isRewardMoreGameNative": true}})",
-                   true, true, true, false,
-                   R"({"isRewardReview":true,"isAppflyer":true,"isUseAdmob":false,"isRewardMoreGameNative":true})"},
+            true, true, true, false,
+            R"({"isRewardReview":true,"isAppflyer":true,"isUseAdmob":false,"isRewardMoreGameNative":true})"},
         AnswerCase{"NumberIsNoBoolean", "", R"({"customjson": {"isRewardReview": 1}})", true, false,
                    false, true, R"({"isRewardReview":1})"},
         AnswerCase{"NoCustomJsonKeepsSwitches", R"({"customjson": {"isRewardReview": true}})",
                    R"({"otherapp": []})", true, true, false, true, R"({"isRewardReview":true})"},
         AnswerCase{"CustomJsonNotAnObject", "", R"({"customjson": [true]})", true, false, false,
                    true, ""},
-        AnswerCase{"NotAnObject", R"({"customjson": {"isAppflyer": true}})", "[1, 2]", false,
-                   false, true, true, R"({"isAppflyer":true})"},
+        AnswerCase{"NotAnObject", R"({"customjson": {"isAppflyer": true}})", "[1, 2]", false, false,
+                   true, true, R"({"isAppflyer":true})"},
         AnswerCase{"NotJson", "", "<html>oops</html>", false, false, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -45,32 +45,52 @@ Value map(ValueMap m) {
 INSTANTIATE_TEST_SUITE_P(
     Library, OneMessage,
     ::testing::Values(
-        MessageCase{"EventWithEmptyMap", [] { Flurry::logEvent("PlayContinue", {}, false); }, "logEvent",
-                    [] {
-                        return map({{"eventName", Value("PlayContinue")}, {"vMap", map({})},
-                                    {"eventDuration", Value(false)}});
-                    }},
-        MessageCase{"EventWithParameters",
-                    [] { Flurry::logEvent("PlayContinue", {{"action", Value("watch")}, {"level", Value(3)}}, true); },
+        MessageCase{"EventWithEmptyMap", [] { Flurry::logEvent("PlayContinue", {}, false); },
                     "logEvent",
                     [] {
                         return map({{"eventName", Value("PlayContinue")},
-                                    {"vMap", map({{"action", Value("watch")}, {"level", Value(3)}})},
-                                    {"eventDuration", Value(true)}});
+                                    {"vMap", map({})},
+                                    {"eventDuration", Value(false)}});
+                    }},
+        MessageCase{"EventWithParameters",
+                    [] {
+                        Flurry::logEvent("PlayContinue",
+                                         {{"action", Value("watch")}, {"level", Value(3)}}, true);
+                    },
+                    "logEvent",
+                    [] {
+                        return map(
+                            {{"eventName", Value("PlayContinue")},
+                             {"vMap", map({{"action", Value("watch")}, {"level", Value(3)}})},
+                             {"eventDuration", Value(true)}});
                     }},
         MessageCase{"EndTimedEvent", [] { Flurry::endTimedEvent("e"); }, "endTimedEvent",
-                    [] { return map({{"eventName", Value("e")}}); }},
-        MessageCase{"Age", [] { Flurry::setAge(12); }, "setAge", [] { return map({{"age", Value(12)}}); }},
+                    [] {
+                        return map({{"eventName", Value("e")}});
+                    }},
+        MessageCase{"Age", [] { Flurry::setAge(12); }, "setAge",
+                    [] {
+                        return map({{"age", Value(12)}});
+                    }},
         MessageCase{"UserId", [] { Flurry::setUserID("u"); }, "setUserID",
-                    [] { return map({{"userID", Value("u")}}); }},
+                    [] {
+                        return map({{"userID", Value("u")}});
+                    }},
         MessageCase{"PageView", [] { Flurry::onPageView(); }, "onPageView", [] { return Value(); }},
-        MessageCase{"Connect", [] { KrGameServices::getInstance()->connect(); }, "connect", [] { return Value(); }},
+        MessageCase{"Connect", [] { KrGameServices::getInstance()->connect(); }, "connect",
+                    [] { return Value(); }},
         MessageCase{"Achievement", [] { KrGameServices::getInstance()->unlockAchievement("a1"); },
-                    "unlockAchievement", [] { return map({{"achievementName", Value("a1")}}); }},
-        MessageCase{"AchievementScreen", [] { KrGameServices::getInstance()->showAchievementIntent(); },
+                    "unlockAchievement",
+                    [] {
+                        return map({{"achievementName", Value("a1")}});
+                    }},
+        MessageCase{"AchievementScreen",
+                    [] { KrGameServices::getInstance()->showAchievementIntent(); },
                     "showAchievement", [] { return Value(); }},
         MessageCase{"RateAlert", [] { KrUtils::rateAlert("t", "m"); }, "rateAlert",
-                    [] { return map({{"title", Value("t")}, {"message", Value("m")}}); }},
+                    [] {
+                        return map({{"title", Value("t")}, {"message", Value("m")}});
+                    }},
         MessageCase{"DeleteData", [] { KrUtils::deleteAllLocalData(); }, "deleteAllLocalData",
                     [] { return Value(); }},
         MessageCase{"ShareFacebook", [] { KrUtils::shareFacebook(); }, "shareFacebook",
@@ -89,7 +109,8 @@ TEST_F(LibraryMessages, AdvertExtrasFollowTheIds) {
     KrAdsManager::getInstance()->showChartBoostHome();
     KrAdsManager::getInstance()->setNativeAdVisible(false);
     KrAdsManager::getInstance()->loadFacebookNative();  // no native id: skipped
-    EXPECT_EQ(sentNames(), (Names{"setUpAdsNetworkId", "showChartBoostHome", "setNativeAdVisible"}));
+    EXPECT_EQ(sentNames(),
+              (Names{"setUpAdsNetworkId", "showChartBoostHome", "setNativeAdVisible"}));
     EXPECT_EQ(lastParams("setNativeAdVisible"), Value(ValueMap{{"visible", Value(false)}}));
 }
 
@@ -101,8 +122,9 @@ TEST_F(LibraryMessages, ScoresOfZeroAndBelowAreNotSentAndOrderIsKept) {
     services->submitScore("com_pebblecrest_high_dumpling", 9);
     services->showLeaderBoardIntent("All");
     EXPECT_EQ(sentNames(), (Names{"submitScore", "submitScore", "showLeaderBoard"}));
-    EXPECT_EQ(sent()[0].params, Value(ValueMap{{"leaderBoardName", Value("com_pebblecrest_high_score")},
-                                               {"score", Value(1200)}}));
+    EXPECT_EQ(sent()[0].params,
+              Value(ValueMap{{"leaderBoardName", Value("com_pebblecrest_high_score")},
+                             {"score", Value(1200)}}));
 }
 
 TEST_F(LibraryMessages, LogLinesTravelOnlyWhileTheSwitchIsOnAndAreCut) {
@@ -131,10 +153,10 @@ TEST_F(LibraryMessages, PlatformQueriesAskTheJavaPart) {
     EXPECT_TRUE(KrUtils::isNetworkAvailable());
     KrPlatform::showNotification("Reward time for your awesome run!", 3600, 1);
     Value notes = engine::valueAt(javaState().asValueMap(), "notifications");
-    EXPECT_EQ(notes, Value(engine::ValueVector{Value(ValueMap{
-                         {"text", Value("Reward time for your awesome run!")},
-                         {"delay", Value(3600)},
-                         {"id", Value(1)}})}));
+    EXPECT_EQ(notes, Value(engine::ValueVector{
+                         Value(ValueMap{{"text", Value("Reward time for your awesome run!")},
+                                        {"delay", Value(3600)},
+                                        {"id", Value(1)}})}));
 }
 
 TEST_F(LibraryMessages, AThrowingJavaMethodReadsAsMissing) {
@@ -193,13 +215,15 @@ TEST_F(LibraryFacebook, LoginReportsCollectFriendsAndRunTheSuccessOnce) {
 TEST_F(LibraryFacebook, RequestReportsReachTheirCallbacks) {
     KrFacebook* facebook = KrFacebook::getInstance();
     std::vector<std::string> seen;
-    facebook->sendRequest(Value(ValueMap{{"to", Value("f1")}}),
-                          [&](const ValueMap& m) { seen.push_back("send " + engine::valueAt(m, "r").asString()); });
+    facebook->sendRequest(Value(ValueMap{{"to", Value("f1")}}), [&](const ValueMap& m) {
+        seen.push_back("send " + engine::valueAt(m, "r").asString());
+    });
     facebook->getAppRequest([&](const ValueMap&) { seen.push_back("apps"); });
     facebook->deleteRequest("7", "d", [&](const ValueMap&) { seen.push_back("delete"); });
     facebook->share(nullptr, "pic.png", [&] { seen.push_back("share"); });
     EXPECT_EQ(lastParams("facebookSendRequest"), Value(ValueMap{{"to", Value("f1")}}));
-    EXPECT_EQ(lastParams("facebookDeleteRequest"), Value(ValueMap{{"id", Value("7")}, {"data", Value("d")}}));
+    EXPECT_EQ(lastParams("facebookDeleteRequest"),
+              Value(ValueMap{{"id", Value("7")}, {"data", Value("d")}}));
     report("facebookSendRequestSuccess", R"({"r": "ok"})");
     report("facebookGetAppRequestSuccess", "[1]");  // not a map: cleared without a call
     report("facebookDeleteRequestSuccess", "{}");

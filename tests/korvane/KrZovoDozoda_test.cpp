@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"NullSecondIcon", element("a", kAllText + ", \"moreicon_2\": null"), 1},
         ElementCase{"NumberPackage",
                     "{\"name\": \"x\", \"packege\": 5, " + kAllText + ", \"moreicon_2\": \"\"}", 0},
-        ElementCase{"NumberName",
-                    "{\"name\": 5, \"packege\": \"com.a.b\", " + kAllText + ", \"moreicon_2\": \"\"}", 0},
+        ElementCase{
+            "NumberName",
+            "{\"name\": 5, \"packege\": \"com.a.b\", " + kAllText + ", \"moreicon_2\": \"\"}", 0},
         ElementCase{"PackageWithQuoteAndSpace",
                     "{\"name\": \"x\", \"packege\": \"com.a\\\" b\", " + kAllText +
                         ", \"moreicon_2\": \"\"}",
@@ -85,8 +86,9 @@ TEST_F(PromotionList, AnOtherappThatIsNoArrayEmptiesTheList) {
 }
 
 TEST_F(PromotionList, RecordsTakeTheLandscapePictureWithoutFallback) {
-    zovo()->handleAppData(answer(element(
-        "a", "\"moreicon\": \"i\", \"moreicon_2\": \"j\", \"interstitial\": 7, \"interstitial_2\": \"p\"")));
+    zovo()->handleAppData(answer(element("a",
+                                         "\"moreicon\": \"i\", \"moreicon_2\": \"j\", "
+                                         "\"interstitial\": 7, \"interstitial_2\": \"p\"")));
     ASSERT_TRUE(zovo()->isLandscape());
     KrAppData* app = zovo()->getAppDataByPackageName("com.quillfen.a");
     ASSERT_NE(app, nullptr);
@@ -99,8 +101,8 @@ TEST_F(PromotionList, PicturesAreRequestedInOrderAndCachedOnce) {
     EXPECT_FALSE(zovo()->isLoadedComplete());
     zovo()->handleAppData(fixtureText("config_answer.json"));
     std::vector<std::string> expected;
-    for (const char* name : {"rocket_icon.png", "rocket_land.png", "rocket_icon2.png", "moss_icon.png",
-                             "lantern_icon.png", "lantern_land.png"})
+    for (const char* name : {"rocket_icon.png", "rocket_land.png", "rocket_icon2.png",
+                             "moss_icon.png", "lantern_icon.png", "lantern_land.png"})
         expected.push_back(pictureUrl(name));
     EXPECT_EQ(zovo()->getPendingPictures(), 6);
     EXPECT_FALSE(zovo()->isLoadedComplete());
@@ -128,7 +130,8 @@ TEST_F(PromotionList, FinishedStatesFollowTheCodes) {
     deliverHttp();
     EXPECT_TRUE(zovo()->isLoadedComplete());
     EXPECT_EQ(zovo()->getFilePathFromUrl(pictureUrl("a_i.png")), "");
-    EXPECT_EQ(zovo()->getFilePathFromUrl(pictureUrl("a_l.png")), "") << "undecodable bytes are not saved";
+    EXPECT_EQ(zovo()->getFilePathFromUrl(pictureUrl("a_l.png")), "")
+        << "undecodable bytes are not saved";
 
     resetKorvane();
     KrZovoDozoda* fresh = KrZovoDozoda::getInstance();
@@ -149,8 +152,8 @@ TEST_F(PromotionList, HostilePictureAddressesWriteNothing) {
     for (const std::string& address :
          {prefix + "../escape.png", prefix + "sub/escape.png", prefix + "..",
           prefix + "/tmp/escape.png", prefix + "a%2f..%2fescape.png", cut + "escape.png",
-          std::string("file:///tmp/escape.png"), std::string("http://127.0.0.1:9/data/upload/e.png"),
-          prefix}) {
+          std::string("file:///tmp/escape.png"),
+          std::string("http://127.0.0.1:9/data/upload/e.png"), prefix}) {
         EXPECT_EQ(zovo()->getFileNameFromUrl(address), "") << address;
         zovo()->downloadImage(address);
     }
@@ -188,10 +191,11 @@ TEST_F(PromotionChoice, TheFirstCandidateWinsUpToFifty) {
         std::deque<int> draws;
         int index;
     };
-    for (const Case& c : {Case{1, {100}, 0}, Case{2, {50}, 0}, Case{2, {51, 1}, 1},
-                          Case{3, {0}, 0}, Case{3, {51, 2}, 2}, Case{3, {100, 1}, 1}}) {
+    for (const Case& c : {Case{1, {100}, 0}, Case{2, {50}, 0}, Case{2, {51, 1}, 1}, Case{3, {0}, 0},
+                          Case{3, {51, 2}, 2}, Case{3, {100, 1}, 1}}) {
         std::string elements;
-        for (int i = 0; i < c.apps; ++i) elements += (i ? "," : "") + element(std::string(1, char('a' + i)));
+        for (int i = 0; i < c.apps; ++i)
+            elements += (i ? "," : "") + element(std::string(1, char('a' + i)));
         zovo()->handleAppData(answer(elements));
         draws = c.draws;
         EXPECT_EQ(zovo()->getRandomAppIndex(), c.index) << c.apps << " apps";
@@ -200,7 +204,8 @@ TEST_F(PromotionChoice, TheFirstCandidateWinsUpToFifty) {
 }
 
 TEST_F(PromotionChoice, InterstitialChoiceSkipsAppsWithoutPicture) {
-    zovo()->handleAppData(answer(element("a", kAllText + ", \"moreicon_2\": \"\"") + "," + element("b")));
+    zovo()->handleAppData(
+        answer(element("a", kAllText + ", \"moreicon_2\": \"\"") + "," + element("b")));
     draws = {100};
     EXPECT_EQ(zovo()->getRandomAppIndexInter(), 1);
     zovo()->handleAppData(answer(element("a", kAllText + ", \"moreicon_2\": \"\"")));
@@ -220,13 +225,15 @@ TEST_F(PromotionList, LinksGoToTheStoreOrTheAttributionService) {
     zovo()->openOtherApp(app);
     const KrSettings::Values& s = KrSettings::get();
     EXPECT_EQ(engine::UrlOpener::getOpenedForTest(),
-              (std::vector<std::string>{"market://details?id=com.quillfen.a",
-                                        "https://" + s.attributionHost + "/com.quillfen.a?pid=" + s.appName}));
+              (std::vector<std::string>{
+                  "market://details?id=com.quillfen.a",
+                  "https://" + s.attributionHost + "/com.quillfen.a?pid=" + s.appName}));
 }
 
 TEST_F(PromotionList, AMalformedPackageOpensNothing) {
     KrAppData bad;
-    for (const char* package : {"com.a\" b", "com.a b", "com", "com..a", "1com.a", "com.a/../b", ""}) {
+    for (const char* package :
+         {"com.a\" b", "com.a b", "com", "com..a", "1com.a", "com.a/../b", ""}) {
         bad.package = package;
         zovo()->openOtherApp(&bad);
         KrPlatform::openOtherApp(package);

@@ -41,5 +41,6 @@ engine::Value KorvaneJvmTest::lastParams(const std::string& name) {
 }
 
 void KorvaneJvmTest::report(const std::string& selector, const std::string& paramsJson) {
-    ASSERT_TRUE(javaHook("queueReport", "(Ljava/lang/String;Ljava/lang/String;)V", selector, paramsJson));
+    ASSERT_TRUE(
+        javaHook("queueReport", "(Ljava/lang/String;Ljava/lang/String;)V", selector, paramsJson));
 }

@@ -46,9 +46,10 @@ std::string KorvaneTest::pictureUrl(const std::string& fileName) {
 void KorvaneTest::scriptFixturePictures() {
     std::string icon = fixtureText("icon_red.png");
     std::string inters = fixtureText("inters_blue.png");
-    for (const char* name : {"rocket_icon.png", "rocket_icon2.png", "moss_icon.png", "lantern_icon.png"})
+    for (const char* name :
+         {"rocket_icon.png", "rocket_icon2.png", "moss_icon.png", "lantern_icon.png"})
         httpScript().reply(pictureUrl(name), 200, icon);
-    for (const char* name : {"rocket_land.png", "rocket_port.png", "moss_port.png", "lantern_land.png",
-                             "lantern_port.png"})
+    for (const char* name : {"rocket_land.png", "rocket_port.png", "moss_port.png",
+                             "lantern_land.png", "lantern_port.png"})
         httpScript().reply(pictureUrl(name), 200, inters);
 }
