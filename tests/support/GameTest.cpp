@@ -1,7 +1,9 @@
 #include "support/GameTest.h"
 
 #include "KrUtils.h"
+#include "engine/base/Director.h"
 #include "engine/base/UserDefault.h"
+#include "engine/scene/Scene.h"
 #include "services/DailyEvents.h"
 #include "services/Factory.h"
 #include "services/SaveXml.h"
@@ -38,4 +40,11 @@ void GameTest::resetGameSingletons() {
 void GameTest::restart() {
     engine::UserDefault::destroyInstance();
     resetGameSingletons();
+}
+
+engine::Scene* GameTest::runEmptyScene() {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::getInstance()->replaceScene(scene);
+    frames(1);
+    return scene;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
@@ -12,9 +11,7 @@ class ActionTextTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        frames(1);
+        scene = runEmptyScene();
     }
     engine::Label* label(const std::string& text) {
         engine::Label* node = engine::Label::create();

@@ -16,9 +16,7 @@ class AlertTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        frames(1);
+        scene = runEmptyScene();
     }
     std::string textOf(Node* message, const std::string& child) {
         auto* text =

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "engine/base/Director.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Scene.h"
 #include "support/GameTest.h"
@@ -15,9 +14,7 @@ class FactoryTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        frames(1);
+        scene = runEmptyScene();
     }
     Node* build(const std::string& path) {
         Node* node = Factory::share()->getNodeCSB(path);

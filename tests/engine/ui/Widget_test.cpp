@@ -156,6 +156,20 @@ TEST_F(WidgetTest, WidgetHiddenWhileHeldWorksWhenShownAgain) {
     EXPECT_EQ(log, "began began ");
 }
 
+// The level map takes buttons out of their layout (with cleanup) and puts them on the map.
+TEST_F(WidgetTest, WidgetMovedToAnotherParentKeepsTakingTouches) {
+    RefPtr<ui::Button> button = makeButton("b", Vec2(200, 200), log);
+    holder->addChild(button.get());
+    frames(1);
+    button->removeFromParent();
+    Node* map = Node::create();
+    scene->addChild(map);
+    map->addChild(button.get());
+    touch('b', Vec2(200, 200));
+    touch('e', Vec2(200, 200));
+    EXPECT_EQ(log, "b.began b.ended b.click ");
+}
+
 TEST_F(WidgetTest, HandlerMayRemoveItsWidget) {
     RefPtr<ui::Button> button = makeButton("b", Vec2(200, 200), log);
     holder->addChild(button.get());
