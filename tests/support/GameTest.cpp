@@ -4,6 +4,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/UserDefault.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "services/DailyEvents.h"
 #include "services/Factory.h"
 #include "services/SaveXml.h"
@@ -35,6 +37,8 @@ void GameTest::resetGameSingletons() {
     FacebookAgent::setInstanceForTest(nullptr);
     KrUtils::setDeviceIdForTest("");
     SdkboxAgent::resetForTest();
+    engine::SpriteFrameCache::resetForTest();
+    engine::TextureCache::resetForTest();
 }
 
 void GameTest::restart() {
