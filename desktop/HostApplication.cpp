@@ -2,7 +2,17 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/tmx/TmxMap.h"
+#include "play/GameLayer.h"
+#include "play/Hud.h"
+#include "play/Player.h"
+#include "play/TmxGidData.h"
+#include "play/WorldGame.h"
+#include "services/SkeletonRendererCache.h"
+#include "services/Sound.h"
+#include "services/UserData.h"
 
 namespace {
 
@@ -24,8 +34,50 @@ public:
     }
 };
 
+// Starts one level directly, the way the loading screen does, and logs the run once a second.
+class LevelApplication : public EmptyApplication {
+public:
+    explicit LevelApplication(int level) : _level(level) {}
+
+    bool applicationDidFinishLaunching() override {
+        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        TmxGidData::share()->load("tmx_data.xml");
+        Sound::share()->PreloadSound("sound.json");
+        UserData::share()->Load();
+        SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
+        GameLayer* layer = GameLayer::create();
+        layer->replaceScenePhysics();
+        if (!layer->newGame(_level, 0, {}, {}, engine::Rect::ZERO)) return false;
+        engine::logInfo("host: level %d started", _level);
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [this](float) { logRun(); }, this, 1.0f, engine::Scheduler::REPEAT_FOREVER, 1.0f, false,
+            "run");
+        return true;
+    }
+
+private:
+    void logRun() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        engine::Node* layer = scene ? scene->getChildByName("GameLayer") : nullptr;
+        if (!layer) return;
+        for (engine::Node* child : layer->getChildren()) {
+            auto* world = dynamic_cast<WorldGame*>(child);
+            if (!world || !world->getPlayer()) continue;
+            engine::Node* hero = world->getPlayer()->getSpineNode();
+            engine::logInfo("run: hero at %.0f, %.0f (%s), map at %.0f, score %d%s",
+                            hero->getPositionX(), hero->getPositionY(),
+                            world->getPlayer()->getAnimationState().c_str(),
+                            world->getMapNode()->getPositionX(), world->getHud()->getScoreValue(),
+                            world->getWinGame() ? ", past the win line" : "");
+        }
+    }
+
+    int _level;
+};
+
 }  // namespace
 
-std::unique_ptr<engine::Application> createHostApplication(const HostSettings&) {
+std::unique_ptr<engine::Application> createHostApplication(const HostSettings& settings) {
+    if (settings.startLevel > 0) return std::make_unique<LevelApplication>(settings.startLevel);
     return std::make_unique<EmptyApplication>();
 }

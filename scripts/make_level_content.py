@@ -370,8 +370,92 @@ def write_backgrounds():
         write_png("bg/hill_%d.png" % i, w, 300, solid(c))
 
 
+# --- layouts ------------------------------------------------------------------------------------
+
+def write_layout(path, root, timeline=None):
+    doc = {"version": 1, "root": root}
+    if timeline:
+        doc["timeline"] = timeline
+    write_text(path, json.dumps(doc, indent=1) + "\n")
+
+
+def button(name, image, x, y, size=80):
+    return {"type": "Button", "name": name, "image": image, "position": [x, y], "autoSize": False,
+            "size": [size, size]}
+
+
+def text(name, value, x, y, size=32):
+    return {"type": "Text", "name": name, "text": value, "fontSize": size, "position": [x, y]}
+
+
+def write_layouts():
+    for name, (w, h, c) in {"btn_pause": (80, 80, (240, 240, 240)), "btn_round": (120, 120, (200, 200, 200)),
+                            "star": (64, 64, (250, 200, 60)), "score_bar": (300, 20, (90, 200, 90)),
+                            "avatar": (48, 48, (120, 120, 250))}.items():
+        write_png("ui/%s.png" % name, w, h, solid(c))
+    # The head-up display hangs from the top centre of the screen.
+    write_layout("cos/hud.csb", {"type": "Node", "name": "root", "children": [
+        text("lb_score", "0", -480, -50),
+        {"type": "Sprite", "name": "coin_icon", "image": "ui/star.png", "position": [-300, -50], "scale": 0.5},
+        text("coin_text", "0", -240, -50),
+        text("lb_level", "1", 0, -50, 40),
+        {"type": "Node", "name": "star_1", "position": [180, -50]},
+        {"type": "Node", "name": "star_2", "position": [250, -50]},
+        {"type": "Node", "name": "star_3", "position": [320, -50]},
+        button("btn_pause", "ui/btn_pause.png", 580, -60),
+        {"type": "Node", "name": "challenge", "position": [0, -120], "children": [
+            {"type": "ImageView", "name": "scoreBar", "image": "ui/score_bar.png", "position": [-150, 0],
+             "anchor": [0, 0.5]},
+            {"type": "ImageView", "name": "avatar_1", "image": "ui/avatar.png", "position": [-150, 30]},
+            {"type": "Node", "name": "avatar_2", "position": [100, 30], "children": [
+                {"type": "ImageView", "name": "img", "image": "ui/avatar.png"},
+                text("lb_score", "0", 0, 40, 20)]},
+        ]},
+    ]})
+    # One star slot: dim while not collected, lit once it is, with a pop when it is collected.
+    write_layout("cos/banh_bao.csb", {"type": "Node", "name": "root", "children": [
+        {"type": "Sprite", "name": "star", "image": "ui/star.png"}]}, {
+        "speed": 1.0, "duration": 34,
+        "animations": [{"name": "disable", "start": 0, "end": 1}, {"name": "enable", "start": 2, "end": 3},
+                       {"name": "animation", "start": 4, "end": 34}],
+        "tracks": [
+            {"node": "star", "property": "opacity",
+             "keys": [{"frame": 0, "value": 80, "tween": False}, {"frame": 2, "value": 255}]},
+            {"node": "star", "property": "scale",
+             "keys": [{"frame": 0, "value": 1}, {"frame": 4, "value": 0.2}, {"frame": 20, "value": 1.4},
+                      {"frame": 34, "value": 1}]}]})
+    # The control pad hangs from the bottom centre; the game keeps it hidden.
+    write_layout("cos/controll.csb", {"type": "Node", "name": "root", "children": [
+        {"type": "Node", "name": "ui", "children": [
+            {"type": "Node", "name": "left", "position": [-500, 90], "children": [
+                button("left_btn", "ui/btn_round.png", -70, 0, 120),
+                button("right_btn", "ui/btn_round.png", 70, 0, 120)]},
+            {"type": "Node", "name": "right", "position": [500, 90], "children": [
+                button("fire_btn", "ui/btn_round.png", -70, 0, 120),
+                button("jump_btn", "ui/btn_round.png", 70, 0, 120)]}]}]})
+    # The points an enemy gives, rising and fading where it fell.
+    write_layout("cos/enemy_score.csb", {"type": "Node", "name": "root", "children": [
+        text("score_text", "30", 0, 60, 28)]}, {
+        "speed": 1.0, "duration": 40, "animations": [{"name": "show", "start": 0, "end": 40}],
+        "tracks": [
+            {"node": "score_text", "property": "position",
+             "keys": [{"frame": 0, "value": [0, 60]}, {"frame": 40, "value": [0, 140]}]},
+            {"node": "score_text", "property": "opacity",
+             "keys": [{"frame": 0, "value": 255}, {"frame": 30, "value": 255}, {"frame": 40, "value": 0}]}]})
+    # The curtain, centred on the screen: "fadeIn" closes it to black, "fadeOut" opens it.
+    write_layout("cos/transcene.csb", {"type": "Node", "name": "root", "children": [
+        {"type": "Panel", "name": "panelBlack", "size": [1280, 720], "position": [-640, -360],
+         "backgroundColor": [0, 0, 0], "backgroundOpacity": 255}]}, {
+        "speed": 1.0, "duration": 50,
+        "animations": [{"name": "fadeIn", "start": 0, "end": 20}, {"name": "fadeOut", "start": 30, "end": 50}],
+        "tracks": [{"node": "panelBlack", "property": "opacity",
+                    "keys": [{"frame": 0, "value": 0}, {"frame": 20, "value": 255}, {"frame": 30, "value": 255},
+                             {"frame": 50, "value": 0}]}]})
+
+
 def main():
     write_sounds()
+    write_layouts()
     write_skeletons()
     write_tile_table()
     level_1()

@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+class Event;
+class Node;
+class Touch;
+}  // namespace engine
+
+// The registry through which screens describe their buttons for navigation with a remote or a
+// D-pad. Only the bookkeeping (current group, tracks and their kinds and selection modes) is
+// kept; registering buttons, moving the focus and pressing do nothing, so a key press changes
+// nothing on screen.
+class ControllTivi : public engine::Ref {
+public:
+    enum CTTrackType { CT_TRACK_NONE = 0, CT_TRACK_ROW = 1, CT_TRACK_GRID = 2 };
+    enum CTSelectActionType { CT_SELECT_NONE = 0, CT_SELECT_TOUCH = 1, CT_SELECT_CLICK = 2 };
+    using ButtonCallback = engine::ui::Widget::ccWidgetTouchCallback;
+
+    struct CTGroup {
+        std::map<int, CTTrackType> trackTypes;
+        std::map<int, CTSelectActionType> selectActionTypes;
+        std::map<int, std::vector<std::pair<engine::ui::Widget*, ButtonCallback>>> buttons;
+        int currentTrack = 0;
+    };
+
+    static ControllTivi* share();
+    ~ControllTivi() override = default;
+
+    void clearGroups() { groups.clear(); }
+    void setCurrentGroup(int group) { currentGroup = group; }
+    void setCurrentTrack(int track);
+    void setSelectActionType(int track, int mode);
+    void setTrackType(int track, int kind);
+    void clearCurrentGroup() {}
+    void pushButton(int /*track*/, engine::ui::Widget* /*button*/,
+                    const ButtonCallback& /*callback*/) {}
+    void setCurrentButton(engine::ui::Widget* /*button*/) {}
+    void registerController(engine::Node* /*screen*/) {}
+    void selectButtonLeft() {}
+    void selectButtonRight() {}
+    void selectButtonTop() {}
+    void selectButtonBot() {}
+    void runCallBack() {}
+    void backGroup() {}
+
+    // A swipe-to-navigate scheme; no screen attaches these.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    const std::map<int, CTGroup>& getGroups() const { return groups; }
+    int getCurrentGroup() const { return currentGroup; }
+
+private:
+    ControllTivi() = default;
+    bool init() { return true; }
+    CTGroup& current() { return groups[currentGroup]; }
+
+    std::map<int, CTGroup> groups;
+    int currentGroup = 0;
+};

@@ -1,0 +1,19 @@
+#include "play/OverlayNames.h"
+
+#include "engine/base/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+// Over the play layer and its curtain.
+const int kOverlayZ = 100;
+}  // namespace
+
+bool runningSceneHas(const std::string& name) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && scene->getChildByName(name);
+}
+
+void addToRunningScene(engine::Node* overlay, const std::string& name) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene) scene->addChild(overlay, kOverlayZ, name);
+}

@@ -1,0 +1,7 @@
+#include "play/TutorialLayer.h"
+
+#include "play/OverlayNames.h"
+
+bool TutorialLayer::have() {
+    return runningSceneHas("TutorialLayer");
+}

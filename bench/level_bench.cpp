@@ -1,0 +1,101 @@
+// Level 1 played headless for 3,600 frames (a minute of play) with the scripted taps that finish
+// it: time per frame (mean and 99th percentile) and the share of it spent in the physics step.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/platform/GLView.h"
+#include "play/GameLayer.h"
+#include "play/TmxGidData.h"
+#include "services/SkeletonRendererCache.h"
+#include "services/Sound.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TimedPhysicsScene : public engine::PhysicsScene {
+public:
+    static TimedPhysicsScene* create() { return engine::createAutoreleased<TimedPhysicsScene>(); }
+    void stepPhysics(float dt) override {
+        Clock::time_point start = Clock::now();
+        PhysicsScene::stepPhysics(dt);
+        physicsSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    double physicsSeconds = 0;
+};
+
+// Frames (from the start of the level) at which the finger goes down; it stays down 12 frames.
+std::vector<int> tapFrames() {
+    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_1.txt");
+    std::vector<int> frames;
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') frames.push_back(std::atoi(line.c_str()));
+    return frames;
+}
+
+void BM_LevelOneFrames(benchmark::State& state) {
+    const int kFrames = 3600;
+    const std::vector<int> taps = tapFrames();
+    std::vector<double> frameSeconds;
+    double physics = 0, total = 0;
+    engine::setLogSink([](engine::LogLevel, const std::string&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Director::resetForTest();
+        auto* files = engine::FileUtils::getInstance();
+        files->setResourceRoot(std::string(PC_SOURCE_DIR) + "/Resources");
+        auto* director = engine::Director::getInstance();
+        director->setOpenGLView(engine::GLView::create("bench"));
+        TmxGidData::share()->load("tmx_data.xml");
+        Sound::share()->PreloadSound("sound.json");
+        SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
+        TimedPhysicsScene* scene = TimedPhysicsScene::create();
+        GameLayer* layer = GameLayer::create();
+        layer->replaceScenePhysics(scene);
+        layer->newGame(1, 0, {}, {}, engine::Rect::ZERO);
+        state.ResumeTiming();
+        size_t next = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (next < taps.size() && frame == taps[next])
+                director->queueTouchBegan(1, engine::Vec2(640, 300));
+            if (next < taps.size() && frame == taps[next] + 12) {
+                director->queueTouchEnded(1, engine::Vec2(640, 300));
+                ++next;
+            }
+            Clock::time_point start = Clock::now();
+            director->mainLoop(1.0f / 60.0f);
+            double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            frameSeconds.push_back(seconds);
+            total += seconds;
+        }
+        physics += scene->physicsSeconds;
+        state.PauseTiming();
+        engine::Director::resetForTest();
+        engine::AutoreleasePool::current().clear();
+        state.ResumeTiming();
+    }
+    std::sort(frameSeconds.begin(), frameSeconds.end());
+    double mean = total / double(frameSeconds.size());
+    double p99 = frameSeconds[size_t(double(frameSeconds.size() - 1) * 0.99)];
+    state.counters["mean_ms"] = mean * 1e3;
+    state.counters["p99_ms"] = p99 * 1e3;
+    state.counters["physics_share"] = physics / total;
+    state.counters["game_over_physics"] = (total - physics) / physics;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelOneFrames)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,67 @@
+#include <fstream>
+
+#include "PlayTest.h"
+#include "common/VisibleRect.h"
+#include "engine/tmx/TmxMap.h"
+#include "play/GameOver.h"
+
+// Level 1 played headless: flat ground with two gaps and no enemies, a tap before each gap.
+class LevelRunTest : public PlayTest {
+protected:
+    // Frames from the start of the level at which the finger goes down; it stays down 12 frames.
+    static std::vector<int> tapFrames(const std::string& name) {
+        std::ifstream in(fixturesDir() + "/level/taps/" + name);
+        std::vector<int> taps;
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty() && line[0] != '#') taps.push_back(std::stoi(line));
+        return taps;
+    }
+};
+
+TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
+    const std::vector<int> taps = tapFrames("lv_1.txt");
+    ASSERT_FALSE(taps.empty());
+    startLevel(1);  // frame 0
+    auto* director = engine::Director::getInstance();
+    engine::TmxMap* map = world()->getMapNode();
+    size_t next = 0;
+    int frame = 1;
+    bool sawRun = false, sawJump = false, sawScroll = false;
+    float groundY = heroNode()->getPositionY();
+    for (; frame < 60 * 60 && !world()->getWinGame(); ++frame) {
+        if (next < taps.size() && frame == taps[next])
+            director->queueTouchBegan(1, engine::Vec2(640, 300));
+        if (next < taps.size() && frame == taps[next] + 12) {
+            director->queueTouchEnded(1, engine::Vec2(640, 300));
+            ++next;
+        }
+        float mapX = map->getPositionX();
+        frames(1);
+        if (!world()->getStartGame()) {
+            EXPECT_FLOAT_EQ(map->getPositionX(), mapX)
+                << "the map waits for the hero, frame " << frame;
+            groundY = heroNode()->getPositionY();
+            continue;
+        }
+        sawRun = sawRun || hero()->getAnimationState() == "walk";
+        sawScroll = sawScroll || map->getPositionX() < mapX;
+        sawJump = sawJump || heroNode()->getPositionY() > groundY + 100;
+        // The camera keeps the running hero at the centre or to its left, never past it, until
+        // the map's right edge reaches the screen's.
+        bool atRightEdge =
+            map->getPositionX() + map->getContentSize().width <= VisibleRect::right().x + 0.5f;
+        if (!atRightEdge) {
+            EXPECT_LE(heroOnScreen().x, VisibleRect::center().x + 12) << "frame " << frame;
+        }
+        ASSERT_FALSE(GameOver::have())
+            << "lost at frame " << frame << ", x " << heroNode()->getPositionX();
+    }
+    EXPECT_TRUE(sawRun);
+    EXPECT_TRUE(sawScroll);
+    EXPECT_TRUE(sawJump);
+    EXPECT_EQ(next, taps.size());
+    ASSERT_TRUE(world()->getWinGame());
+    EXPECT_GT(heroNode()->getPositionX(), world()->getWinPointX());
+    EXPECT_FALSE(hero()->isDead());
+}
