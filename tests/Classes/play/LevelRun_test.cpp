@@ -65,3 +65,15 @@ TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
     EXPECT_GT(heroNode()->getPositionX(), world()->getWinPointX());
     EXPECT_FALSE(hero()->isDead());
 }
+
+TEST_F(LevelRunTest, LevelOneIsLostWithoutATap) {
+    startLevel(1);
+    for (int frame = 0; frame < 60 * 20 && !GameOver::have(); ++frame) frames(1);
+    ASSERT_TRUE(GameOver::have());  // no checkpoint was taken: the level lost screen
+    EXPECT_TRUE(hero()->isDead());
+    EXPECT_GE(timesPlayed("fall"), 1);
+    EXPECT_FALSE(world()->getWinGame());
+    // The hero fell into the first gap, which starts at x 1216.
+    EXPECT_GT(heroNode()->getPositionX(), 1216);
+    EXPECT_LT(heroNode()->getPositionX(), 1400);
+}
