@@ -285,6 +285,7 @@ const engine::Color3B kPressedTint(100, 100, 100);
 const std::string kDownloadCheckKey = "schedule_download";
 constexpr int kMarkerTagBase = 111;
 constexpr float kMarkerStep = 30.0f;
+constexpr int kFrameTimelineTag = 0x4b52;
 
 engine::Node* child(engine::Node* node, const std::string& name) {
     if (!node) return nullptr;
@@ -370,7 +371,8 @@ void KrZovoDozoda::addRewardTouch(engine::ui::Widget* widget, engine::Node* item
                                   bool stopWhenRewarded) {
     if (!widget || !item) return;
     widget->setTouchEnabled(true);
-    widget->addTouchEventListener([=](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    widget->addTouchEventListener([widget, item, package, rewardLabel, stopWhenRewarded](
+                                      engine::Ref*, engine::ui::Widget::TouchEventType type) {
         using Type = engine::ui::Widget::TouchEventType;
         if (type == Type::BEGAN || type == Type::MOVED) {
             widget->setColor(kPressedTint);
@@ -429,9 +431,9 @@ engine::Node* KrZovoDozoda::getMoreGameListViewIconDefault() {
         image->addChild(list);
     }
     frame->setVisible(false);
-    frame->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.05f),
-                                 engine::CallFunc::create([this, frame] { slideIn(frame); })));
+    frame->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.05f),
+        engine::CallFunc::create([frame] { KrZovoDozoda::getInstance()->slideIn(frame); })));
     return frame;
 }
 
@@ -483,9 +485,11 @@ engine::Node* KrZovoDozoda::getMoreGameInters() {
 engine::Node* KrZovoDozoda::createdDefaultNodeByLayoutFile(const std::string& file) {
     engine::Node* frame = createNodeWithResolution(file);
     if (!frame) return engine::Node::create();
-    engine::RefPtr<engine::Timeline> timeline(creatTimeLineWithResolution(file));
-    if (timeline) {
-        frame->runAction(timeline.get());
+    if (engine::Timeline* timeline = creatTimeLineWithResolution(file)) {
+        // Found again by tag when the frame closes: a handler holding the timeline would keep
+        // the frame alive through the nodes the timeline animates.
+        timeline->setTag(kFrameTimelineTag);
+        frame->runAction(timeline);
         if (_playIn) timeline->play("in", false);
     }
     if (!_playIn) setVisible(child(frame, "Panel"), false);
@@ -493,17 +497,19 @@ engine::Node* KrZovoDozoda::createdDefaultNodeByLayoutFile(const std::string& fi
     if (!close) return frame;
     close->setLocalZOrder(5);
     close->setTouchEnabled(true);
-    close->addTouchEventListener(
-        [this, frame, close, timeline](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-            if (type != engine::ui::Widget::TouchEventType::ENDED) return;
-            Callback callback = std::move(_closeCallback);
-            _closeCallback = nullptr;
-            if (callback) callback();
-            close->setEnabled(false);
-            if (_playIn && timeline) timeline->play("out", false);
-            frame->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
-                                                      engine::RemoveSelf::create()));
-        });
+    close->addTouchEventListener([frame, close](engine::Ref*,
+                                                engine::ui::Widget::TouchEventType type) {
+        if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+        KrZovoDozoda* self = KrZovoDozoda::getInstance();
+        Callback callback = std::move(self->_closeCallback);
+        self->_closeCallback = nullptr;
+        if (callback) callback();
+        close->setEnabled(false);
+        auto* timeline = dynamic_cast<engine::Timeline*>(frame->getActionByTag(kFrameTimelineTag));
+        if (self->_playIn && timeline) timeline->play("out", false);
+        frame->runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
+                                                  engine::RemoveSelf::create()));
+    });
     return frame;
 }
 
