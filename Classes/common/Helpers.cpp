@@ -10,8 +10,11 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextBMFont.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -135,6 +138,32 @@ bool checkPointInNode(Node* node, const Vec2& point, int /*unused*/) {
     engine::Rect box = node->getBoundingBox();
     return point.x > box.getMinX() && point.x < box.getMaxX() && point.y > box.getMinY() &&
            point.y < box.getMaxY();
+}
+
+bool getNodeString(const Node* node, std::string& text) {
+    if (auto* label = dynamic_cast<const engine::Label*>(node)) {
+        text = label->getString();
+    } else if (auto* widget = dynamic_cast<const engine::ui::Text*>(node)) {
+        text = widget->getString();
+    } else if (auto* bitmap = dynamic_cast<const engine::ui::TextBMFont*>(node)) {
+        text = bitmap->getString();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setNodeString(Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<engine::Label*>(node)) {
+        label->setString(text);
+    } else if (auto* widget = dynamic_cast<engine::ui::Text*>(node)) {
+        widget->setString(text);
+    } else if (auto* bitmap = dynamic_cast<engine::ui::TextBMFont*>(node)) {
+        bitmap->setString(text);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void fileLog(const std::string& text) {

@@ -49,6 +49,10 @@ engine::Node* getNodeByPath(engine::Node* node, const std::string& path);
 // node and its ancestors are all visible. The third argument plays no part.
 bool checkPointInNode(engine::Node* node, const engine::Vec2& point, int unused = 0);
 
+// The text of a label, a UI text or a bitmap-font text; false for any other node.
+bool getNodeString(const engine::Node* node, std::string& text);
+bool setNodeString(engine::Node* node, const std::string& text);
+
 // Appends the text to "log.txt" in the current directory; gives up silently on failure.
 void fileLog(const std::string& text);
 

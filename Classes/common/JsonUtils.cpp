@@ -56,26 +56,27 @@ Value JsonUtils::parseValueFromJsonValue(const rapidjson::Value& json) {
     return Value();  // null, and integers beyond 32 bits
 }
 
-ValueMap JsonUtils::getValueMapFromJsonString(const std::string& text) {
+namespace {
+// The parsed text when it is of the wanted kind; null otherwise (logged when it parses).
+Value parseKind(const std::string& text, rapidjson::Type kind, const char* wrongKind) {
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) return {};
-    if (!document.IsObject()) {
-        engine::logWarning("JSON wasn't a ValueMap/Dict");
-        return {};
+    if (document.HasParseError()) return Value();
+    if (document.GetType() != kind) {
+        engine::logWarning("%s", wrongKind);
+        return Value();
     }
-    return parseValueFromJsonValue(document).asValueMap();
+    return JsonUtils::parseValueFromJsonValue(document);
+}
+}  // namespace
+
+ValueMap JsonUtils::getValueMapFromJsonString(const std::string& text) {
+    return parseKind(text, rapidjson::kObjectType, "JSON wasn't a ValueMap/Dict").asValueMap();
 }
 
 ValueVector JsonUtils::getValueVectorFromJsonString(const std::string& text) {
-    rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) return {};
-    if (!document.IsArray()) {
-        engine::logWarning("JSON wasn't a ValueVector/Array");
-        return {};
-    }
-    return parseValueFromJsonValue(document).asValueVector();
+    return parseKind(text, rapidjson::kArrayType, "JSON wasn't a ValueVector/Array")
+        .asValueVector();
 }
 
 ValueMap JsonUtils::getValueMapFromJsonFile(const std::string& path) {

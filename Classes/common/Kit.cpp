@@ -5,11 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
+#include "common/Helpers.h"
+#include "common/JsonUtils.h"
+#include "common/VisibleRect.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 using engine::Rect;
 using engine::Vec2;
@@ -20,6 +30,31 @@ float wrapAngle(float angle, float period) {
     while (angle < 0) angle += period;
     while (angle > period) angle -= period;
     return angle;
+}
+
+constexpr int kAlertZOrder = 1001;
+constexpr float kAlertSeconds = 4.0f / 3.0f;
+const Vec2 kAlertBelowCentre(0, 220);
+
+// Builds a one-call message from its layout on top of the running scene, unless one of its
+// kind is already shown. `fill` writes the message into the layout.
+void showAlert(const char* layoutFile, const char* name, const Vec2& position,
+               const std::function<void(engine::Node* box)>& fill) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByName(name)) return;
+    engine::Node* node = engine::LayoutReader::createNode(layoutFile);
+    engine::Timeline* timeline = engine::LayoutReader::createTimeline(layoutFile);
+    if (!node || !timeline) {
+        engine::logError("the message layout %s is missing", layoutFile);
+        return;
+    }
+    node->runAction(timeline);
+    fill(node->getChildByName("node"));
+    node->setPosition(position);
+    timeline->play("in", false);
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(kAlertSeconds),
+                                             engine::RemoveSelf::create(true)));
+    scene->addChild(node, kAlertZOrder, name);
 }
 
 std::string format(const char* pattern, int a, int b, int c = 0) {
@@ -167,6 +202,30 @@ std::string Kit::convertSecondTo_MSS(int seconds) {
 
 std::string Kit::convertSecondToFormat(int seconds, const std::string& format) {
     return format == "hhmmss" ? convertSecondTo_HHMMSS(seconds) : convertSecondTo_MMSS(seconds);
+}
+
+void Kit::loadResource(const std::string& file) {
+    engine::ValueMap root = JsonUtils::getValueMapFromJsonFile(file);
+    for (const engine::Value& sheet : engine::valueAt(root, "plish").asValueVector()) {
+        if (sheet.getType() == engine::Value::Type::STRING) {
+            engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.asString());
+        }
+    }
+}
+
+void Kit::alert(const std::string& text, const Vec2& position) {
+    Vec2 place =
+        position.x == 0 || position.y == 0 ? VisibleRect::center() - kAlertBelowCentre : position;
+    showAlert("cos/alert.csb", "alert", place, [&text](engine::Node* box) {
+        if (!text.empty() && box) setNodeString(box->getChildByName("text"), text);
+    });
+}
+
+void Kit::alertStars(int stars) {
+    showAlert("cos/alert_stars.csb", "alert_stars", VisibleRect::center() - kAlertBelowCentre,
+              [stars](engine::Node* box) {
+                  if (box) setNodeString(box->getChildByName("lb_star"), std::to_string(stars));
+              });
 }
 
 std::vector<std::string> Kit::convertJsonArrayStrToList(const std::string& text) {

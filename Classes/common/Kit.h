@@ -43,6 +43,15 @@ public:
     static std::string convertSecondTo_MSS(int seconds);
     static std::string convertSecondToFormat(int seconds, const std::string& format);
 
+    // Registers every sprite sheet listed under "plish" in a JSON object file.
+    static void loadResource(const std::string& file);
+
+    // A short message over the running scene, at most one at a time: a position with x or y 0
+    // means the visible centre lowered by 220; an empty text keeps the layout's own.
+    static void alert(const std::string& text, const engine::Vec2& position);
+    // The same for the number of stars a world map needs, always below the centre.
+    static void alertStars(int stars);
+
     // A JSON array text as texts: strings as they are, 32-bit integers in decimal, other
     // elements skipped; a text that is not an array is one element; the empty text none.
     static std::vector<std::string> convertJsonArrayStrToList(const std::string& text);

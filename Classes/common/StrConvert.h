@@ -108,6 +108,9 @@ inline std::string toStr(bool value) {
 inline std::string toStr(float value) {
     return floatToStr(value);
 }
+inline std::string toStr(double value) {
+    return floatToStr(static_cast<float>(value));
+}
 inline std::string toStr(const engine::Vec2& point) {
     return pointToStr(point);
 }

@@ -226,7 +226,7 @@ bool SaveXml::setStringsForKeys(const Values& values) {
     }
     for (const auto& [key, text] : values) {
         if (!isValidKey(key)) {
-            engine::logError("the key is invalid: [%s]", key.c_str());
+            engine::logError("the key is invalid: not an XML name");
             continue;
         }
         XMLElement*& element = elements[key];

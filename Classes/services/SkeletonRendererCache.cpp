@@ -7,6 +7,8 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 
 using engine::SkeletonAnimation;
 using engine::SkeletonData;
@@ -61,6 +63,8 @@ void SkeletonRendererCache::clearSkeleton() {
     for (auto& parked : pool) parked.second->release();
     pool.clear();
     renderers.clear();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
 }
 
 void SkeletonRendererCache::loadAllSkeletonData(const std::string& indexFile) {

@@ -50,6 +50,11 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
         logWarning("image: PNG refused: %s", image.message);
         return false;
     }
+    if (image.width > unsigned(MAX_SIDE) || image.height > unsigned(MAX_SIDE)) {
+        logWarning("image: PNG of %u x %u refused (too large)", image.width, image.height);
+        png_image_free(&image);
+        return false;
+    }
     bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     Data pixels(PNG_IMAGE_SIZE(image));
@@ -82,7 +87,8 @@ bool Image::initWithRawData(const uint8_t* pixels, size_t size, int width, int h
                             bool hasAlpha) {
     size_t expected =
         size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * (hasAlpha ? 4 : 3);
-    if (!pixels || expected == 0 || size < expected) return false;
+    if (!pixels || expected == 0 || size < expected || width > MAX_SIDE || height > MAX_SIDE)
+        return false;
     _pixels.assign(pixels, pixels + expected);
     _width = width;
     _height = height;

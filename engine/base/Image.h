@@ -12,6 +12,8 @@ namespace engine {
 class Image : public Ref {
 public:
     enum class Format { PNG, UNKNOWN };
+    // Larger pictures are refused: a hostile header must not make us allocate gigabytes.
+    static constexpr int MAX_SIDE = 8192;
 
     static Image* create();  // empty until one of the init calls succeeds
 

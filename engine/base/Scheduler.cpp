@@ -18,9 +18,10 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     }
     if (!_paused.count(target)) _paused[target] = paused;
     UpdateEntry entry{target, priority, _order++, std::move(callback)};
-    auto pos = std::upper_bound(_updates.begin(), _updates.end(), entry, [](const UpdateEntry& a, const UpdateEntry& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-    });
+    auto pos = std::upper_bound(
+        _updates.begin(), _updates.end(), entry, [](const UpdateEntry& a, const UpdateEntry& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
     if (_inUpdate) {
         _updates.push_back(std::move(entry));  // sorted in after the pass
     } else {
@@ -33,8 +34,8 @@ void Scheduler::unscheduleUpdate(const void* target) {
         if (e.target == target) e.removed = true;
 }
 
-void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
+                         float delay, bool paused, const std::string& key) {
     if (!_paused.count(target)) _paused[target] = paused;
     for (Timer& t : _timers) {
         if (t.target == target && t.key == key && !t.removed) {
@@ -66,8 +67,12 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return false;
 }
 
-void Scheduler::pauseTarget(const void* target) { _paused[target] = true; }
-void Scheduler::resumeTarget(const void* target) { _paused[target] = false; }
+void Scheduler::pauseTarget(const void* target) {
+    _paused[target] = true;
+}
+void Scheduler::resumeTarget(const void* target) {
+    _paused[target] = false;
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
     auto it = _paused.find(target);
@@ -100,13 +105,16 @@ void Scheduler::update(float dt) {
     }
     _inUpdate = false;
 
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(), [](const UpdateEntry& e) { return e.removed; }),
+    _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
+                                  [](const UpdateEntry& e) { return e.removed; }),
                    _updates.end());
-    std::stable_sort(_updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-    });
-    _timers.erase(std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
-                  _timers.end());
+    std::stable_sort(
+        _updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
+    _timers.erase(
+        std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
+        _timers.end());
     for (Timer& t : _timers) t.fresh = false;
 }
 

@@ -27,8 +27,8 @@ public:
 
     void scheduleUpdate(const void* target, int priority, bool paused, Callback callback);
     void unscheduleUpdate(const void* target);
-    void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback callback, const void* target, float interval, unsigned repeat,
+                  float delay, bool paused, const std::string& key);
     void unschedule(const std::string& key, const void* target);
     void unscheduleAllForTarget(const void* target);
     bool isScheduled(const std::string& key, const void* target) const;

@@ -40,7 +40,8 @@ RenderTexture* RenderTexture::create(int width, int height, PixelFormat format) 
 }
 
 bool RenderTexture::init(int width, int height, PixelFormat format) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (width <= 0 || height <= 0 || width > Image::MAX_SIDE || height > Image::MAX_SIDE)
+        return false;
     _width = width;
     _height = height;
     _format = format;

@@ -2,8 +2,11 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/ui/Layout.h"
 
 namespace engine::ui {
@@ -133,12 +136,8 @@ void Widget::registerTouchListener() {
 
 void Widget::unregisterTouchListener() {
     if (!_touchListener) return;
-    // The dispatcher may still hold the listener for the rest of a dispatch: it must not call
-    // into a widget that is going away.
-    _touchListener->onTouchBegan = nullptr;
-    _touchListener->onTouchMoved = nullptr;
-    _touchListener->onTouchEnded = nullptr;
-    _touchListener->onTouchCancelled = nullptr;
+    // A listener removed during a dispatch is marked and never called again, so its handlers
+    // (one of which may be running right now) can stay as they are.
     dispatcher()->removeEventListener(_touchListener.get());
     _touchListener = nullptr;
 }
@@ -170,7 +169,9 @@ Widget* Widget::getWidgetParent() const {
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event* /*event*/) {
-    if (!_enabled || !_touchEnabled || _touchId != -1) return false;
+    // A touch still held is dropped: if the widget was hidden or left the scene while the finger
+    // was down, its end never came, and holding on to it would make the widget dead.
+    if (!_enabled || !_touchEnabled) return false;
     Vec2 p = touch->getLocation();
     if (!isVisibleInTree() || !hitTest(p) || !isClippingParentContainsPoint(p)) return false;
     _touchId = touch->getID();
@@ -281,14 +282,6 @@ Widget* Widget::clone() const {
     copy->copyClonedWidgetChildren(this);
     return copy;
 }
-
-}  // namespace engine::ui
-
-#include "engine/base/Log.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TextureCache.h"
-
-namespace engine::ui {
 
 bool pictureSize(const std::string& name, TextureResType type, Size& size) {
     if (name.empty()) return false;

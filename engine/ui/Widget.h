@@ -134,9 +134,6 @@ private:
 // Copies a node tree that is not all widgets (sprites, labels and plain nodes are copied too).
 Node* cloneNodeTree(const Node* node);
 
-}  // namespace engine::ui
-
-namespace engine::ui {
 // The size of a picture by file or frame name; false (and a log line) when it does not exist.
 bool pictureSize(const std::string& name, TextureResType type, Size& size);
 }  // namespace engine::ui

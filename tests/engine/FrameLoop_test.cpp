@@ -212,3 +212,18 @@ TEST_F(FrameLoopTest, APausedNodeHoldsItsNewActionsUntilResumed) {
     frames(31);
     EXPECT_FLOAT_EQ(node->getPositionX(), 30);
 }
+
+TEST_F(FrameLoopTest, ANodeTakenOutWithoutCleanupPausesItsActionsAndResumesThemWhenBack) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    RefPtr<Node> node = Node::create();
+    scene->addChild(node.get());
+    node->runAction(MoveBy::create(1, Vec2(60, 0)));
+    frames(31);
+    node->removeFromParentAndCleanup(false);
+    frames(100);
+    EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
+    scene->addChild(node.get());
+    frames(30);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 60);
+}

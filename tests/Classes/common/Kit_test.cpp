@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
 #include "engine/base/UserDefault.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "support/GameTest.h"
 
 using engine::Rect;
@@ -149,3 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, KitJsonList,
                                                     {"enable", "3", "x"}},
                                            ListCase{"", {}}, ListCase{"abc", {"abc"}},
                                            ListCase{"{}", {"{}"}}, ListCase{"[]", {}}));
+
+TEST_F(KitTest, LoadResourceRegistersTheListedSheets) {
+    std::string index = writableDir() + "resources.json";
+    std::ofstream(index) << R"({"plish": [")" << fixturesDir()
+                         << R"(/ui/sheet.plist", 7], "other": 1})";
+    Kit::loadResource(index);
+    EXPECT_GT(engine::SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
+}

@@ -36,6 +36,7 @@ TEST_F(StrConvertTest, NumbersAndFlagsTravelInTheirTextForms) {
     EXPECT_EQ(toStr(false), "no");
     EXPECT_EQ(toStr(-7), "-7");
     EXPECT_EQ(toStr(2.5f), "2.50");
+    EXPECT_EQ(toStr(2.5), "2.50");
     EXPECT_EQ(toStr("text"), "text");  // a literal stays a text, never a flag
     EXPECT_EQ(strTo<int>(""), 0);
     EXPECT_EQ(strTo<int>("42abc"), 42);

@@ -38,12 +38,21 @@ TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {
     EXPECT_TRUE(world()->getIsLoadReadyGo());  // started in the first frame of the run
     advance(0.9);
     EXPECT_EQ(hero()->getAnimationState(), "sleep");
+    EXPECT_EQ(timesPlayed("ready"), 0);
     advance(0.2);
     EXPECT_EQ(hero()->getAnimationState(), "wakeup");
     EXPECT_FALSE(world()->getStartGame());
+    EXPECT_EQ(timesPlayed("ready"), 1);
     advance(1.0);  // the wake-up lasts 1 s and starts the run
     EXPECT_TRUE(world()->getStartGame());
     EXPECT_TRUE(hero()->isTranformRight());
+    // The "ready" figure says "go" 1.2 s in and starts the level's music at "done", 1.9 s in.
+    EXPECT_EQ(timesPlayed("go"), 0);
+    advance(0.2);
+    EXPECT_EQ(timesPlayed("go"), 1);
+    EXPECT_EQ(timesPlayed("music_level_1"), 0);
+    advance(0.7);
+    EXPECT_EQ(timesPlayed("music_level_1"), 1);
 }
 
 TEST_F(FrameStepTest, NoScrollWhileTheHeroSleeps) {

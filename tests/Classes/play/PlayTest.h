@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -51,6 +52,14 @@ protected:
     engine::PhysicsWorld* physics() const { return GameLayer::_physicsWorld; }
     engine::Vec2 heroOnScreen() const {
         return world()->getMapNode()->convertToWorldSpace(heroNode()->getPosition());
+    }
+
+    // Whether the audio engine was asked to play the file of a sound name, and how often.
+    static int timesPlayed(const std::string& prefix) {
+        int count = 0;
+        for (const std::string& call : engine::AudioEngine::getCallLog())
+            count += call.rfind("play2d sound/" + prefix, 0) == 0;
+        return count;
     }
 
     template <class T>

@@ -130,6 +130,7 @@ TEST_F(PlayerTest, AGroundJumpLeavesAtJumpSpeedAndArmsTheAirJump) {
     EXPECT_TRUE(p->getCanJumpTheAir());
     EXPECT_EQ(p->getBottomContactCount(), 0u);
     EXPECT_EQ(p->getAnimationState(), "jump");
+    EXPECT_EQ(timesPlayed("jump_"), 1);
 }
 
 TEST_F(PlayerTest, AirJumpsNeedTheTailAndARequestWaitsForTheGround) {
@@ -379,4 +380,26 @@ TEST_F(PlayerTest, TheWinStopZoomsThePlayLayerAndWalksOn) {
     advance(0.3);
     EXPECT_NEAR(_layer->getScale(), 1.0f, 1e-4);
     EXPECT_TRUE(physics()->isAutoStep());
+}
+
+TEST_F(PlayerTest, IdleBreaksIntoIdle2NowAndThenCountedInCalls) {
+    PlayerTestAccess::setOnGround(p, true);
+    p->setIdle();
+    std::vector<int> idle2At;
+    engine::TrackEntry* last = nullptr;
+    for (int call = 0; call < 60 * 20 && idle2At.size() < 3; ++call) {
+        p->matchSlidingDown();
+        engine::TrackEntry* current = heroNode()->getCurrent(0);
+        if (current != last && current->getAnimationName() == "idle2") idle2At.push_back(call);
+        last = current;
+    }
+    ASSERT_EQ(idle2At.size(), 3u);
+    EXPECT_EQ(p->getAnimationState(), "idle");
+    // 2 to 3 seconds of calls of 1/60 s each before the first, then 3 to 7 between them.
+    EXPECT_GE(idle2At[0], 120);
+    EXPECT_LE(idle2At[0], 181);
+    for (size_t i = 1; i < idle2At.size(); ++i) {
+        EXPECT_GE(idle2At[i] - idle2At[i - 1], 180);
+        EXPECT_LE(idle2At[i] - idle2At[i - 1], 421);
+    }
 }

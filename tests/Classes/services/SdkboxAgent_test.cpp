@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "social/ProtocolUser.h"
 #include "support/GameTest.h"
 
 class SdkboxAgentTest : public GameTest {
@@ -39,4 +40,20 @@ TEST_F(SdkboxAgentTest, ATicketOfAnUnregisteredOwnerNeverMatches) {
     SdkboxAgent::Ticket request = agent()->ticketFor(&b);
     agent()->pushClassName(&b);
     EXPECT_FALSE(agent()->haveClassName(request));
+}
+
+TEST_F(SdkboxAgentTest, AReplyReachesOnlyTheOwnerThatAsked) {
+    // The default score-server client answers every upload with a failure in a later frame.
+    int replies = 0;
+    auto count = [&replies](bool) { ++replies; };
+    agent()->pushClassName(&a);
+    ProtocolUser::getInstance()->sendDataUser(&a, "id", {}, count);
+    frames(1);
+    EXPECT_EQ(replies, 1);
+
+    ProtocolUser::getInstance()->sendDataUser(&a, "id", {}, count);
+    agent()->eraseClassName(&a);  // the dialog closed before the reply
+    agent()->pushClassName(&a);   // and a new one took its address
+    frames(1);
+    EXPECT_EQ(replies, 1);
 }

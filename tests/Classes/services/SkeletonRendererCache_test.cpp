@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "support/GameTest.h"
 
 using engine::RefPtr;
@@ -76,7 +77,10 @@ TEST_F(SkeletonRendererCacheTest, ThePoolKeepsOneNodePerName) {
 TEST_F(SkeletonRendererCacheTest, ClearingNeverTakesTheDataFromALiveNode) {
     SkeletonAnimation* node = take("ene1");
     engine::SkeletonData* data = node->getSkeletonData();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(fixturesDir() +
+                                                                     "/ui/sheet.plist");
     cache()->clearSkeleton();
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameCount(), 0u);
     EXPECT_EQ(cache()->getPath(), "spine/");
     EXPECT_EQ(node->getSkeletonData(), data);
     EXPECT_FALSE(node->getSkeletonData()->getAnimationNames().empty());

@@ -2,6 +2,7 @@
 
 #include "KrUtils.h"
 #include "engine/base/UserDefault.h"
+#include "services/SdkboxAgent.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
@@ -77,6 +78,7 @@ TEST_F(UserDataUploadTest, SendsTheOldestLevelThenTheCoins) {
     ASSERT_EQ(server->uploads.size(), 2u);
     EXPECT_EQ(server->uploads[0].kind, "game");
     EXPECT_EQ(server->uploads[0].owner, user());
+    EXPECT_TRUE(SdkboxAgent::getInstance()->haveClassName(user()));  // its replies always arrive
     EXPECT_EQ(server->uploads[0].playerId, "fb-42");
     EXPECT_EQ(server->uploads[0].fields, (ProtocolUser::Fields{{"level", "3"}, {"score", "3450"}}));
     EXPECT_EQ(server->uploads[1].kind, "user");

@@ -168,3 +168,19 @@ TEST_F(LayoutReaderTest, RegistersItsSpriteSheetsBeforeBuilding) {
     EXPECT_EQ(root->getChildByName("gone")->getContentSize(), Size(7, 7));
     EXPECT_TRUE(log.contains("missing.png"));
 }
+
+// The example of the format's reference must stay a layout the reader accepts.
+TEST_F(LayoutReaderTest, TheReferenceExampleBuilds) {
+    std::string doc = FileUtils::getInstance()->getStringFromFile(std::string(PC_SOURCE_DIR) +
+                                                                  "/engine/layout/LayoutFormat.md");
+    size_t start = doc.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 8;
+    std::string json = doc.substr(start, doc.find("```", start) - start);
+    Node* root = LayoutReader::createNodeWithData(bytes(json), "LayoutFormat.md");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->findChildByName("btn_close"), nullptr);
+    Timeline* timeline = LayoutReader::createTimelineWithData(bytes(json), "LayoutFormat.md");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->getAnimationInfo("out").endIndex, 45);
+}

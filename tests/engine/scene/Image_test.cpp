@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <string>
 
 #include "engine/base/Director.h"
@@ -49,6 +51,22 @@ TEST_F(ImageTest, CorruptPngIsRefusedWithALogLine) {
         EXPECT_FALSE(image->hasPixelData());
         EXPECT_TRUE(log.contains("image:")) << log.text();
     }
+}
+
+TEST_F(ImageTest, HugeDeclaredSizeIsRefusedBeforeDecoding) {
+    Data png = FileUtils::getInstance()->getDataFromFile("sheet.png");
+    ASSERT_GE(png.size(), 33u);
+    // 20000 x 20000 in the header chunk (1.6 GB of pixels), with its checksum made right again.
+    for (int at : {16, 20}) {
+        png[at] = png[at + 1] = 0;
+        png[at + 2] = 0x4E;
+        png[at + 3] = 0x20;
+    }
+    uLong crc = crc32(0, png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    LogCapture log;
+    EXPECT_FALSE(Image::create()->initWithImageData(png));
+    EXPECT_TRUE(log.contains("too large")) << log.text();
 }
 
 TEST_F(ImageTest, RgbSaveDropsAlphaAndDecodesBack) {

@@ -142,6 +142,34 @@ TEST_F(WidgetTest, FrontMostOfTwoOverlappingWidgetsWins) {
     EXPECT_EQ(log, "back.began back.ended back.click ");
 }
 
+TEST_F(WidgetTest, WidgetHiddenWhileHeldWorksWhenShownAgain) {
+    ui::Button* button = makeButton("b", Vec2(200, 200), log);
+    holder->addChild(button);
+    button->addTouchEventListener([&](Ref* sender, Widget::TouchEventType t) {
+        log += std::string(name(t)) + " ";
+        if (t == Widget::TouchEventType::BEGAN) static_cast<Node*>(sender)->setVisible(false);
+    });
+    touch('b', Vec2(200, 200));
+    touch('e', Vec2(200, 200));  // hidden: the end is not delivered
+    button->setVisible(true);
+    touch('b', Vec2(200, 200), 2);
+    EXPECT_EQ(log, "began began ");
+}
+
+// The level map takes buttons out of their layout (with cleanup) and puts them on the map.
+TEST_F(WidgetTest, WidgetMovedToAnotherParentKeepsTakingTouches) {
+    RefPtr<ui::Button> button = makeButton("b", Vec2(200, 200), log);
+    holder->addChild(button.get());
+    frames(1);
+    button->removeFromParent();
+    Node* map = Node::create();
+    scene->addChild(map);
+    map->addChild(button.get());
+    touch('b', Vec2(200, 200));
+    touch('e', Vec2(200, 200));
+    EXPECT_EQ(log, "b.began b.ended b.click ");
+}
+
 TEST_F(WidgetTest, HandlerMayRemoveItsWidget) {
     RefPtr<ui::Button> button = makeButton("b", Vec2(200, 200), log);
     holder->addChild(button.get());

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KrAdsManager.h"
+#include "KrGame.h"
+#include "KrSettings.h"
+#include "KrUtils.h"
+#include "KrZovoDozoda.h"
+#include "engine/base/UserDefault.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/network/HttpResponse.h"
+#include "support/KorvaneTest.h"
+
+namespace {
+
+std::string requestUrl() {
+    const KrSettings::Values& s = KrSettings::get();
+    return s.managementBaseUrl + "getdata/api_key=" + s.apiKey + "&id=" + s.promotionId;
+}
+
+std::string cachedAnswer() {
+    return KrUtils::deCompress(
+        engine::UserDefault::getInstance()->getStringForKey(KrGame::CACHE_KEY, ""));
+}
+
+}  // namespace
+
+class RemoteConfiguration : public KorvaneTest {};
+
+struct AnswerCase {
+    const char* name;
+    const char* before;  // an answer handled first ("" for none)
+    const char* answer;
+    bool handled;
+    bool rewardReview;
+    bool appflyer;
+    bool admob;
+    const char* customJson;
+};
+
+class RemoteAnswer : public KorvaneTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(RemoteAnswer, SetsSwitchesCustomTextAndCache) {
+    const AnswerCase& c = GetParam();
+    KrGame* game = KrGame::getInstance();
+    if (*c.before) {
+        ASSERT_TRUE(game->handleData(c.before));
+    }
+    std::string cacheBefore = cachedAnswer();
+
+    EXPECT_EQ(game->handleData(c.answer), c.handled);
+    EXPECT_EQ(game->isRewardReview(), c.rewardReview);
+    EXPECT_EQ(game->isAppflyer(), c.appflyer);
+    EXPECT_EQ(KrAdsManager::getInstance()->isAdmobEnabled(), c.admob);
+    EXPECT_EQ(game->getCustomJsonString(), c.customJson);
+    EXPECT_EQ(cachedAnswer(), c.handled ? std::string(c.answer) : cacheBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RemoteAnswer,
+    ::testing::Values(
+        AnswerCase{
+            "AllSwitches", "",
+            R"({"customjson": {"isRewardReview": true, "isAppflyer": true,
+                       "isUseAdmob": false, "isRewardMoreGameNative": true}})",
+            true, true, true, false,
+            R"({"isRewardReview":true,"isAppflyer":true,"isUseAdmob":false,"isRewardMoreGameNative":true})"},
+        AnswerCase{"NumberIsNoBoolean", "", R"({"customjson": {"isRewardReview": 1}})", true, false,
+                   false, true, R"({"isRewardReview":1})"},
+        AnswerCase{"NoCustomJsonKeepsSwitches", R"({"customjson": {"isRewardReview": true}})",
+                   R"({"otherapp": []})", true, true, false, true, R"({"isRewardReview":true})"},
+        AnswerCase{"CustomJsonNotAnObject", "", R"({"customjson": [true]})", true, false, false,
+                   true, ""},
+        AnswerCase{"NotAnObject", R"({"customjson": {"isAppflyer": true}})", "[1, 2]", false, false,
+                   true, true, R"({"isAppflyer":true})"},
+        AnswerCase{"NotJson", "", "<html>oops</html>", false, false, false, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RemoteConfiguration, TheRequestCarriesKeyAndIdAndAppliesTheAnswer) {
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 0);
+    httpScript().reply(requestUrl(), 200, fixtureText("config_answer.json"));
+    scriptFixturePictures();
+    KrGame::getInstance()->requestData();
+    deliverHttp();
+
+    auto seen = httpScript().exchanges();
+    ASSERT_FALSE(seen.empty());
+    // Compared without printing: the address holds the key.
+    EXPECT_TRUE(seen[0].url == requestUrl());
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 200);
+    EXPECT_TRUE(KrGame::getInstance()->isRewardReview());
+    EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
+    EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+}
+
+TEST_F(RemoteConfiguration, AFailedRequestReplaysTheCachedAnswer) {
+    ASSERT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
+    std::string cache = engine::UserDefault::getInstance()->getStringForKey(KrGame::CACHE_KEY);
+    resetKorvane();  // a new start, the settings store stays
+
+    httpScript().reply(requestUrl(), 503, "busy");
+    KrGame::getInstance()->requestData();
+    deliverHttp();
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 503);
+    EXPECT_TRUE(KrGame::getInstance()->isRewardReview());
+    EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey(KrGame::CACHE_KEY), cache);
+}
+
+TEST_F(RemoteConfiguration, AnOversizedAnswerIsRefusedAndTheCacheServes) {
+    ASSERT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
+    resetKorvane();
+    std::string huge = "{\"otherapp\": [" + std::string(10u << 20, ' ') + "]}";
+    httpScript().reply(requestUrl(), 200, huge);
+    KrGame::getInstance()->requestData();
+    deliverHttp();
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), -1);
+    EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
+    EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+}
+
+TEST_F(RemoteConfiguration, AMissingResponseOnlyRecordsTheCode) {
+    ASSERT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
+    resetKorvane();
+    KrGame::getInstance()->onHttpRequestCompleted(nullptr, nullptr);
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), KrGame::NO_RESPONSE);
+    EXPECT_FALSE(KrGame::getInstance()->isRewardReview());
+    EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 0);
+}
+
+TEST_F(RemoteConfiguration, AReplyOfAnotherTagOnlyRecordsTheCode) {
+    engine::RefPtr<engine::HttpRequest> request(engine::HttpRequest::create());
+    request->setTag("other");
+    std::string body = R"({"customjson": {"isRewardReview": true}})";
+    engine::RefPtr<engine::HttpResponse> response(engine::HttpResponse::create(
+        request.get(), 201, std::vector<char>(body.begin(), body.end()), ""));
+    KrGame::getInstance()->onHttpRequestCompleted(nullptr, response.get());
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 201);
+    EXPECT_FALSE(KrGame::getInstance()->isRewardReview());
+}
