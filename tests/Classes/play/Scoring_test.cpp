@@ -93,6 +93,7 @@ TEST_F(ScoringTest, AStarScoresOnceLightsItsSlotAndNeverGetsABodyAgain) {
     EXPECT_EQ(hud()->getStars()[1], "enable");
     EXPECT_NE(hud()->getStars()[0], "enable");
     EXPECT_TRUE(star->getAttribute("destroy", false));
+    EXPECT_EQ(timesPlayed("map_2stars"), 1);
     EXPECT_EQ(node->getCurrent(0)->getAnimationName(), "blink");
     // It stays listed in its slot; nothing more is counted and no body comes back.
     world()->matchAddShapeItems(engine::Rect(0, 0, 2000, 700));
@@ -121,6 +122,7 @@ TEST_F(ScoringTest, AKilledEnemyScoresThirtyOnceAndNeverComesBack) {
         world()->getEnemyContainer()->findChildByName("score_text"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getString(), "30");
+    EXPECT_EQ(timesPlayed("ene_dead_slice"), 1);
     frames(60);
     EXPECT_EQ(hud()->getScoreValue(), 30);
     EXPECT_EQ(world()->getEnemyContainer()->findChildByName("score_text"), nullptr);
@@ -195,6 +197,7 @@ TEST_F(ScoringTest, ACheckpointIsTakenWithTheScoreAndStarsAndOnePassedIsDropped)
     EXPECT_EQ(world()->getStarSavePoint(),
               (std::vector<std::string>{"enable", "disable", "disable"}));
     EXPECT_EQ(flag->getCurrent(0)->getAnimationName(), "drag");
+    EXPECT_EQ(timesPlayed("checkpoint"), 1);
     EXPECT_NE(flag->getParent(), nullptr);  // it stays in the map
     // A death now offers the continue, at once.
     hero()->pushAttribute("dead", true);
