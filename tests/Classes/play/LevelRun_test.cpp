@@ -5,7 +5,7 @@
 #include "engine/tmx/TmxMap.h"
 #include "play/GameOver.h"
 
-// Level 1 played headless: flat ground with two gaps and no enemies, a tap before each gap.
+// The shipped levels played headless with the tap lists kept under tests/fixtures/level/taps.
 class LevelRunTest : public PlayTest {
 protected:
     // Frames from the start of the level at which the finger goes down; it stays down 12 frames.
@@ -19,10 +19,13 @@ protected:
     }
 };
 
-TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
-    const std::vector<int> taps = tapFrames("lv_1.txt");
+class LevelFinished : public LevelRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LevelFinished, WithItsScriptedTapList) {
+    const int level = GetParam();
+    const std::vector<int> taps = tapFrames("lv_" + std::to_string(level) + ".txt");
     ASSERT_FALSE(taps.empty());
-    startLevel(1);  // frame 0
+    startLevel(level);  // frame 0
     auto* director = engine::Director::getInstance();
     engine::TmxMap* map = world()->getMapNode();
     size_t next = 0;
@@ -64,7 +67,14 @@ TEST_F(LevelRunTest, LevelOneIsFinishedWithAScriptedTapList) {
     ASSERT_TRUE(world()->getWinGame());
     EXPECT_GT(heroNode()->getPositionX(), world()->getWinPointX());
     EXPECT_FALSE(hero()->isDead());
+    // Levels 2 and 3 have a checkpoint on the way, which the run took.
+    if (level > 1) {
+        EXPECT_GT(world()->getRectSavePoint().size.width, 0);
+        EXPECT_TRUE(world()->getSavePoints().empty());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelFinished, ::testing::Values(1, 2, 3));
 
 TEST_F(LevelRunTest, LevelOneIsLostWithoutATap) {
     startLevel(1);
