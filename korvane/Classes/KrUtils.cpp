@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "KrPlatform.h"
@@ -21,18 +22,34 @@ const char* const kBase64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t kWindowBytes = 32768;
 
+bool& compressionFails() {
+    static bool fails = false;
+    return fails;
+}
+
 std::string& testDeviceId() {
     static std::string id;
     return id;
 }
 
 int base64Index(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+    const char* at = c ? std::strchr(kBase64Alphabet, c) : nullptr;
+    return at ? int(at - kBase64Alphabet) : -1;
+}
+
+// Runs one zlib step per fresh output window, appending what each produced, while the stream
+// reports that it can go on; returns the last result.
+template <typename Step>
+int drainWindows(z_stream& stream, std::string& out, Step step) {
+    char window[kWindowBytes];
+    int result = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(window);
+        stream.avail_out = sizeof window;
+        result = step();
+        out.append(window, sizeof window - stream.avail_out);
+    } while (result == Z_OK);
+    return result;
 }
 
 }  // namespace
@@ -107,6 +124,10 @@ void KrUtils::setDeviceIdForTest(const std::string& id) {
     testDeviceId() = id;
 }
 
+void KrUtils::setCompressionFailureForTest(bool fail) {
+    compressionFails() = fail;
+}
+
 void KrUtils::setMyDeviceId(const std::string&) {}
 
 void KrUtils::registerController() {}
@@ -125,19 +146,12 @@ std::string KrUtils::deCompress(const std::string& text) {
 
 std::string KrUtils::zLib_compress_string(const std::string& bytes, int level) {
     z_stream stream{};
-    if (deflateInit(&stream, level) != Z_OK)
+    if (compressionFails() || deflateInit(&stream, level) != Z_OK)
         throw std::runtime_error("deflateInit failed while compressing.");
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
     std::string out;
-    char window[kWindowBytes];
-    int result = Z_OK;
-    do {
-        stream.next_out = reinterpret_cast<Bytef*>(window);
-        stream.avail_out = sizeof window;
-        result = deflate(&stream, Z_FINISH);
-        out.append(window, sizeof window - stream.avail_out);
-    } while (result == Z_OK);
+    int result = drainWindows(stream, out, [&] { return deflate(&stream, Z_FINISH); });
     deflateEnd(&stream);
     if (result != Z_STREAM_END) {
         throw std::runtime_error("Exception during zlib compression: (" + std::to_string(result) +
@@ -153,14 +167,7 @@ std::string KrUtils::zLib_decompress_string(const std::string& bytes) {
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     stream.avail_in = static_cast<uInt>(bytes.size());
     std::string out;
-    char window[kWindowBytes];
-    int result = Z_OK;
-    do {
-        stream.next_out = reinterpret_cast<Bytef*>(window);
-        stream.avail_out = sizeof window;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(window, sizeof window - stream.avail_out);
-    } while (result == Z_OK);
+    int result = drainWindows(stream, out, [&] { return inflate(&stream, Z_NO_FLUSH); });
     inflateEnd(&stream);
     return result == Z_STREAM_END ? out : "";
 }

@@ -47,6 +47,8 @@ public:
 
     // Test hook: answers this id instead of asking the Java part; "" stops answering it.
     static void setDeviceIdForTest(const std::string& id);
+    // Test hook: compression fails as if zlib could not start (it happens only without memory).
+    static void setCompressionFailureForTest(bool fail);
 
     virtual ~KrUtils() = default;
 

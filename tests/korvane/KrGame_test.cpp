@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "KrAdsManager.h"
@@ -119,6 +120,17 @@ TEST_F(RemoteConfiguration, AnOversizedAnswerIsRefusedAndTheCacheServes) {
     EXPECT_EQ(KrGame::getInstance()->getResponseCode(), -1);
     EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
     EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+}
+
+TEST_F(RemoteConfiguration, AnAnswerThatCannotBePackedIsAppliedAndKeepsTheOldCache) {
+    ASSERT_TRUE(KrGame::getInstance()->handleData(R"({"customjson": {"isAppflyer": true}})"));
+    std::string cache = engine::UserDefault::getInstance()->getStringForKey(KrGame::CACHE_KEY);
+    KrUtils::setCompressionFailureForTest(true);
+    EXPECT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
+    EXPECT_TRUE(KrGame::getInstance()->isRewardReview());
+    EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey(KrGame::CACHE_KEY), cache);
+    EXPECT_THROW(KrUtils::compress("x"), std::runtime_error);
 }
 
 TEST_F(RemoteConfiguration, AMissingResponseOnlyRecordsTheCode) {

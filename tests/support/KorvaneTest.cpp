@@ -4,6 +4,7 @@
 #include "KrFacebook.h"
 #include "KrGame.h"
 #include "KrSettings.h"
+#include "KrUtils.h"
 #include "KrZovoDozoda.h"
 #include "NDKHelper.h"
 #include "engine/base/FileUtils.h"
@@ -15,6 +16,7 @@ void resetKorvane() {
     KrAdsManager::resetForTest();
     KrFacebook::resetForTest();
     KrSettings::resetForTest();
+    KrUtils::setCompressionFailureForTest(false);
     NDKHelper::reset();
 }
 

@@ -1,5 +1,6 @@
 #include "PlayTest.h"
 #include "engine/base/Log.h"
+#include "engine/ui/Text.h"
 #include "play/ControllTivi.h"
 #include "play/PlayContinue.h"
 #include "services/UserData.h"
@@ -50,6 +51,10 @@ TEST_F(GameLayerTest, AContinueCarriesItsScoreStarsAndCheckpoint) {
     engine::Rect checkpoint(2600, 64, 64, 128);
     startLevel(2, 1230, {}, {"enable", "disable", "enable"}, checkpoint);
     EXPECT_EQ(hud()->getScoreValue(), 1230);
+    auto* score = dynamic_cast<engine::ui::Text*>(hud()->getScoreText());
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->getString(), "1230");
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(hud()->getLevelText())->getString(), "2");
     EXPECT_EQ(hud()->getStars(), (std::vector<std::string>{"enable", "disable", "enable"}));
     EXPECT_FALSE(PlayContinue::_canWatch);
     EXPECT_TRUE(PlayContinue::_canInvited);
@@ -93,6 +98,9 @@ TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
                                                   false);
     }
     frames(1);
-    EXPECT_EQ(ControllTivi::share()->getCurrentGroup(), 1);  // the head-up display's group
+    // The head-up display's group, track 0 in the touch mode.
+    EXPECT_EQ(ControllTivi::share()->getCurrentGroup(), 1);
+    EXPECT_EQ(ControllTivi::share()->getGroups().at(1).selectActionTypes.at(0),
+              ControllTivi::CT_SELECT_TOUCH);
     EXPECT_EQ(heroNode()->getPosition().x, before.x);
 }
