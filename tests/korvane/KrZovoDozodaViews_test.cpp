@@ -244,6 +244,8 @@ TEST_F(PromotionViews, EveryFramedViewLoadsInBothOrientations) {
         }
         loadApps(app("a", "Alpha"), {"a_i.png", "a_l.png"});
         EXPECT_EQ(zovo()->isLandscape(), !portrait);
+        EXPECT_EQ(zovo()->getAppDataAt(0)->interstitial.empty(), portrait)
+            << "the portrait picture is unset";
         for (Node* frame :
              {zovo()->getMoreGameListViewIconDefault(), zovo()->getMoreGameIntersDefault(),
               zovo()->getMoreGameListViewRewardDefault(),
@@ -253,6 +255,25 @@ TEST_F(PromotionViews, EveryFramedViewLoadsInBothOrientations) {
             EXPECT_NE(frame->getChildByName("image"), nullptr);
         }
     }
+}
+
+TEST_F(PromotionViews, ALoadedNativeAdvertHeadsTheRewardList) {
+    loadApps(app("a", "Alpha"), {"a_i.png"});
+    auto rows = [&] {
+        Node* root = zovo()->getMoreGameListViewRewardWithNativeAd();
+        return dynamic_cast<engine::ui::ListView*>(root->getChildByName("listview"))->getItems();
+    };
+    EXPECT_EQ(rows().size(), 1u) << "no advert loaded";
+    engine::ValueMap data{{"headline", engine::Value("Sponsored")}};
+    KrAdsManager::getInstance()->loadNativeSuccess(
+        nullptr, engine::Value(engine::ValueMap{{"name", engine::Value("default")},
+                                                {"nativeAdData", engine::Value(data)}}));
+    auto withAdvert = rows();
+    ASSERT_EQ(withAdvert.size(), 2u);
+    EXPECT_EQ(withAdvert[0]->getName(), "item");
+    EXPECT_EQ(
+        static_cast<engine::ui::Text*>(withAdvert[0]->getChildByName("headline"))->getString(),
+        "Sponsored");
 }
 
 TEST_F(PromotionViews, TheKeyLayerFlipsItsChoiceAndPulsesTheSelected) {
