@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "front/LevelMapLayer.h"
 #include "front/TranScene.h"
 #include "play/ControllGame.h"
 #include "play/ControllTivi.h"
@@ -93,7 +94,15 @@ bool GameLayer::newGame(int level, int score, ChallengeMap challenge,
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         keys, this);
-    if (!loaded) engine::logError("level: level %d cannot be played", level);
+    if (!loaded) {
+        // A level that cannot be read cannot be played: back to the level map before the play
+        // scene ever shows.
+        engine::logError("level: level %d cannot be played", level);
+        LevelMapLayer* map = LevelMapLayer::create();
+        map->replaceScene();
+        map->loadDataXml(UserData::share()->getMapIndex());
+        map->setup();
+    }
     return loaded;
 }
 

@@ -26,7 +26,8 @@ public:
     void replaceScenePhysics();
     void replaceScenePhysics(
         engine::PhysicsScene* scene);  // onto a physics scene made by the caller
-    // False, with the level logged, when the level file cannot be read.
+    // False, with the level logged, when the level file cannot be read; the level map then
+    // replaces the play scene.
     bool newGame(int level, int score, ChallengeMap challenge, std::vector<std::string> stars,
                  const engine::Rect& checkpoint);
 

@@ -1,6 +1,7 @@
 #include "PlayTest.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Text.h"
+#include "front/LevelMapLayer.h"
 #include "play/ControllTivi.h"
 #include "play/PlayContinue.h"
 #include "services/UserData.h"
@@ -75,16 +76,22 @@ TEST_F(GameLayerTest, EveryStartMakesANewWorldAndForgetsTheOldOne) {
     EXPECT_EQ(ControllGame::share()->getPlayer(), nullptr);
 }
 
-TEST_F(GameLayerTest, AMissingLevelFileIsLoggedAndNothingBreaks) {
+TEST_F(GameLayerTest, AMissingLevelFileIsLoggedAndLeadsBackToTheLevelMap) {
     engine::LogCapture log;
+    UserData::share()->setMapIndex(2);
     GameLayer* layer = GameLayer::create();
     layer->replaceScenePhysics();
     EXPECT_FALSE(layer->newGame(999, 0, {}, {}, engine::Rect::ZERO));
     EXPECT_TRUE(log.contains("level: cannot read level 999"));
+    frames(1);
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    EXPECT_EQ(running->getChildByName("GameLayer"), nullptr);
+    auto* map = dynamic_cast<LevelMapLayer*>(running->getChildByName("LevelMapLayer"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getMapIndex(), 2);
+    EXPECT_EQ(GameLayer::_physicsWorld, nullptr);
     frames(120);
     tap();
-    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildByName("GameLayer"),
-              layer);
 }
 
 TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
