@@ -14,7 +14,9 @@ void GameOver::addToCurrentScene() {
 }
 void GameOver::show(float delay) {
     engine::logInfo("level: the lost screen shows in %.1f s", delay);
+    _showDelay = delay;
 }
 void GameOver::setup() {
     engine::logInfo("level: level %d lost", _level);
+    showEndBanner(this, "Level lost", _showDelay);
 }

@@ -18,4 +18,5 @@ public:
 private:
     WorldGame* _world = nullptr;  // the run it belongs to
     int _level = 0;
+    float _showDelay = 0;
 };

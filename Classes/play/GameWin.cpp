@@ -14,4 +14,5 @@ void GameWin::addToCurrentScene() {
 }
 void GameWin::setup() {
     engine::logInfo("level: level %d complete", _level);
+    showEndBanner(this, "Level complete");
 }

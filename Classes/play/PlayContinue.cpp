@@ -17,4 +17,5 @@ void PlayContinue::addToCurrentScene() {
 }
 void PlayContinue::setup() {
     engine::logInfo("level: continue offered");
+    showEndBanner(this, "Continue?");
 }

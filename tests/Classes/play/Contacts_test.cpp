@@ -3,6 +3,7 @@
 #include "play/GameOver.h"
 #include "play/GameWin.h"
 #include "play/PlayContinue.h"
+#include "play/TerrainMapData.h"
 
 // The level world's contact rule for one-way platforms, and which touches make the hero jump.
 class ContactsTest : public SketchTest {};
@@ -100,4 +101,24 @@ TEST_F(ContactsTest, ATakenTouchRequestsAJumpThatTheNextStepMakes) {
     EXPECT_TRUE(world()->getIsTouch());
     frames(5);
     EXPECT_GT(heroNode()->getPositionY(), 70);
+}
+
+TEST_F(ContactsTest, ATerrainShapeTakenAwayLeavesNoContactBehind) {
+    LevelSketch level;
+    level.terrain("ground", {{0, 64}, {400, 64}})
+        .terrain("ground", {{1000, 64}, {1400, 64}})
+        .player(200, 64);
+    start(level);
+    frames(5);
+    ASSERT_FALSE(hero()->getShapeCollisionBot().empty());
+    engine::PhysicsShape* under = hero()->getShapeCollisionBot()[0];
+    // The hero is carried to the other ground: the first loses its shape, which is freed.
+    heroNode()->setPosition(1200, 64);
+    hero()->getWheelNode()->setPosition(1200, 74);
+    frames(3);
+    for (TerrainMapData* segment : world()->getSegmentsWithoutShape())
+        if (segment->bounds.getMinX() == 0) EXPECT_EQ(segment->shape, nullptr);
+    for (engine::PhysicsShape* shape : hero()->getAllShapeCollision()) EXPECT_NE(shape, under);
+    frames(5);  // the death checks read the sets every frame
+    EXPECT_FALSE(hero()->isDead());
 }

@@ -197,8 +197,26 @@ TEST_F(ScoringTest, ACheckpointIsTakenWithTheScoreAndStarsAndOnePassedIsDropped)
     // A death now offers the continue, at once.
     hero()->pushAttribute("dead", true);
     frames(1);
-    EXPECT_TRUE(PlayContinue::have());
+    ASSERT_TRUE(PlayContinue::have());
     EXPECT_FALSE(GameOver::have());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    EXPECT_TRUE(scene->getChildByName("PlayContinue")->getChildByName("banner")->isVisible());
+}
+
+TEST_F(ScoringTest, ADeathWithoutACheckpointShowsTheLostScreenTwoSecondsLater) {
+    start(flat());
+    hero()->pushAttribute("dead", true);
+    frames(1);
+    ASSERT_TRUE(GameOver::have());
+    engine::Node* banner = engine::Director::getInstance()
+                               ->getRunningScene()
+                               ->getChildByName("GameOver")
+                               ->getChildByName("banner");
+    ASSERT_NE(banner, nullptr);
+    frames(110);
+    EXPECT_FALSE(banner->isVisible());
+    frames(15);
+    EXPECT_TRUE(banner->isVisible());
 }
 
 TEST_F(ScoringTest, AContinueStartsAtItsCheckpointAndOffersTheContinueAgain) {
