@@ -180,7 +180,7 @@ TILES = [
     (4, {"name": "item_cloud", "ability": "cloud"}),
     (5, {"name": "brick", "state": "normal"}),
     (6, {"name": "brick", "state": "block"}),
-    (7, {"name": "ene1", "speed": "2", "sound_dead_jump": "ene_dead_jump", "sound_dead_slice": "ene_dead_slice"}),
+    (7, {"name": "ene1", "speed": "1", "sound_dead_jump": "ene_dead_jump", "sound_dead_slice": "ene_dead_slice"}),
     (8, {"name": "ene2", "speed": "2", "sound_dead_jump": "ene_dead_jump", "sound_dead_slice": "ene_dead_slice"}),
     (9, {"name": "ene_fly", "speed": "2", "sound_dead_jump": "ene_dead_jump", "sound_dead_slice": "ene_dead_slice"}),
     (10, {"name": "tree"}),
@@ -264,6 +264,18 @@ class Level:
         self.groups[group].append(('gid="%d" x="%g" y="%g" width="%g" height="%g"%s' %
                                    (gid, x, self.pts() - y, w, h, extra), ""))
 
+    def enemy(self, kind, x, y_up, path=None):
+        """An enemy spawn standing on height y_up; a flyer shuttles to its spawn + path ("dx" x "dy")."""
+        extra = ' type="%s"' % path if path else ""
+        self.tile_object("enemies", GID[kind], x - 16, y_up, 32, 32, extra)
+
+    def pit(self, x0, x1, floor, top, floor_kind):
+        """A pit between two runs of ground: its left wall kills from the right, its right wall
+        from the left (the side the hero runs into)."""
+        self.polyline("die_right", [(x0, top), (x0, floor)])
+        self.polyline(floor_kind, [(x0, floor), (x1, floor)])
+        self.polyline("die_left", [(x1, floor), (x1, top)])
+
     def tile(self, layer, gid, x, y_up):
         self.layers[layer][self.row(y_up)][int(x // TILE)] = gid
 
@@ -325,10 +337,15 @@ def level_1():
 
 
 def level_2():
-    # Ground, a raised block, a one-way ledge and a checkpoint.
+    # Ground, a pit with a walker pacing in it, a raised block, a one-way ledge and a checkpoint.
     lv = Level(2, 140, 25, 2.5, False, BACKGROUNDS)
-    for x0, x1 in [(0, 1504), (1664, 3008), (3168, 4480)]:
+    for x0, x1 in [(0, 1504), (1664, 1824), (1984, 3008), (3168, 4480)]:
         lv.ground("ground", x0, x1, 64)
+    lv.pit(1824, 1984, 0, 64, "die_top")
+    lv.enemy("ene2", 1904, 0)
+    lv.tile("items", GID["item_tail"], 1300, 96)
+    for i in range(5):
+        lv.tile("items", GID["tien"], 2500 + 64 * i, 96)
     lv.block(2176, 2368, 128, 64)
     lv.polyline("ow", [(3500, 192), (3800, 192)])
     lv.point("player", 160, 70)
@@ -344,10 +361,21 @@ def level_2():
 
 
 def level_3():
-    # Longer gaps and two blocks; holding the finger makes the jump higher.
+    # Longer gaps over deadly floors and two blocks; the sword clears a walker and a flyer, the
+    # cloud carries the hero to a gate that takes the abilities back. Holding the finger makes
+    # the jump higher.
     lv = Level(3, 160, 26, 3.0, True, BACKGROUNDS)
     for x0, x1 in [(0, 1408), (1568, 2624), (2784, 3904), (4064, 5120)]:
         lv.ground("ground", x0, x1, 64)
+    lv.polyline("die", [(1408, 16), (1568, 16)])
+    lv.polyline("die_top", [(2624, 16), (2784, 16)])
+    lv.polyline("die_top", [(3904, 16), (4064, 16)])
+    lv.polyline("die_bot", [(2000, 480), (2160, 480)])
+    lv.tile("items", GID["item_sword"], 500, 96)
+    lv.enemy("ene1", 2500, 64)
+    lv.enemy("ene_fly", 3150, 170, "0x60")
+    lv.tile("items", GID["item_cloud"], 4200, 96)
+    lv.marker("fly_point", GATE_GID, 4450, 64, 64, 128)
     lv.block(2000, 2160, 128, 64)
     lv.block(3400, 3560, 128, 64)
     lv.point("player", 160, 70)

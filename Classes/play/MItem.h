@@ -1,8 +1,13 @@
 #pragma once
 #include "play/ObjectExt.h"
 
-// A collectable of the "items" layer: a coin, one of the level's three stars, or an item that
-// gives the hero an ability. The hero's touch marks it "dead"; the level world counts it.
+namespace engine {
+class Node;
+}
+
+// A collectable of the "items" layer: a coin, one of the level's three stars, or an ability
+// item. The hero's touch marks it "dead"; the level world then counts it and removes it. Items
+// never push or stop anything.
 class MItem : public ObjectExt {
 public:
     static MItem* create(engine::SkeletonAnimation* skeleton, WorldGame* world);
@@ -14,7 +19,11 @@ public:
     bool init(engine::SkeletonAnimation* skeleton, WorldGame* world) override;
 
     bool isCoin() const;
-    bool isBaoCake() const;
+    bool isBaoCake() const;  // a star
+    void buildPhysics(engine::Node* terrain);
+
     void setAnimationShow();
-    void setAnimationWhatever();  // a star the player collected in an earlier run
+    void setAnimationWhatever();  // a star collected in an earlier run
+    // A collected star blinks and its node goes back to the pool; the star keeps no node.
+    void setAnimationBlink();
 };

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "services/SkeletonRendererCache.h"
 
 namespace {
 
@@ -154,4 +155,18 @@ ObjectExt* ObjectExt::actorOf(engine::PhysicsShape* shape) {
     engine::PhysicsBody* body = shape ? shape->getBody() : nullptr;
     engine::Node* node = body ? body->getNode() : nullptr;
     return node ? dynamic_cast<ObjectExt*>(node->getUserObject()) : nullptr;
+}
+
+void ObjectExt::handBackAfter(engine::SkeletonAnimation* node, engine::TrackEntry* entry) {
+    if (!node) return;
+    auto* cache = SkeletonRendererCache::share();
+    if (!entry || !node->getParent()) {
+        cache->pushSkeletonAnimation(node->getName(), node);
+        return;
+    }
+    node->release();  // the parent keeps it while the animation plays
+    node->setTrackEndListener(entry, [node](engine::TrackEntry*) {
+        node->retain();
+        SkeletonRendererCache::share()->pushSkeletonAnimation(node->getName(), node);
+    });
 }

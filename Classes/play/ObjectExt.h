@@ -95,6 +95,11 @@ public:
     // The actor a shape belongs to: its body's node's user object, when that is an actor.
     static ObjectExt* actorOf(engine::PhysicsShape* shape);
 
+    // Gives a node back to the skeleton pool under its name when the entry's track ends (at once
+    // without an entry), taking over the caller's reference. Until then the node's parent keeps
+    // it; a node that goes with its parent first is simply freed.
+    static void handBackAfter(engine::SkeletonAnimation* node, engine::TrackEntry* entry);
+
 protected:
     ObjectExt() = default;
     static std::vector<engine::PhysicsShape*> shapesOf(const ContactSet& set);

@@ -11,6 +11,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/layout/Timeline.h"
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
@@ -19,21 +20,27 @@
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tmx/TmxLayer.h"
 #include "engine/tmx/TmxMap.h"
+#include "engine/ui/Text.h"
+#include "play/Brick.h"
 #include "play/ControllGame.h"
 #include "play/DecorData.h"
+#include "play/Enemy.h"
 #include "play/EnemyData.h"
 #include "play/GameOver.h"
 #include "play/GameWin.h"
 #include "play/Hud.h"
 #include "play/MItem.h"
 #include "play/ObjectExt.h"
+#include "play/PauseLayer.h"
 #include "play/PlayContinue.h"
 #include "play/Player.h"
 #include "play/SavePointData.h"
 #include "play/TerrainMapData.h"
 #include "play/TmxGidData.h"
 #include "play/TutorialLayer.h"
+#include "services/Factory.h"
 #include "services/SkeletonRendererCache.h"
 #include "services/Sound.h"
 #include "services/UserData.h"
@@ -102,16 +109,7 @@ WorldGame::~WorldGame() {
         _heroSkeleton->release();
     }
     if (_player) _player->release();
-    for (std::vector<MItem*>* list : {&_items, &_stars}) {
-        for (MItem* item : *list) {
-            if (engine::SkeletonAnimation* node = item->getSpineNode()) {
-                node->removeFromParentAndCleanup(true);
-                node->release();
-            }
-            item->release();
-        }
-        list->clear();
-    }
+    releaseActors();
     releaseRecords();
 }
 
@@ -566,7 +564,10 @@ engine::Rect WorldGame::mapView(float margin) const {
 }
 
 bool WorldGame::touchesAnActor(const engine::Rect& bounds, const engine::Rect& heroBox) const {
-    return bounds.intersectsRect(heroBox);
+    if (bounds.intersectsRect(heroBox)) return true;
+    for (const engine::Rect& box : groundEnemyBoxes())
+        if (bounds.intersectsRect(box)) return true;
+    return false;
 }
 
 void WorldGame::buildTerrainShape() {
@@ -608,17 +609,6 @@ void WorldGame::removeTerrainShapeOutOfSence() {
     _segmentsWithoutShape.push_back(segment);
 }
 
-// Actors other than the hero stream in with the enemies and items themselves.
-void WorldGame::matchLoadObjects() {}
-void WorldGame::matchAddShapeItems(const engine::Rect&) {}
-void WorldGame::matchRemoveShapeItems(const engine::Rect&) {}
-void WorldGame::updateItem(float) {}
-void WorldGame::updateEnemies(float) {}
-void WorldGame::pushItemkOutOfSceneToTmxItemLayer() {}
-void WorldGame::pushEnemykOutOfSceneToEnemyData() {}
-void WorldGame::matchAutoAttack() {}
-void WorldGame::matchAttack() {}
-
 void WorldGame::updateDecor() {
     engine::Rect view = mapView(0);
     std::vector<DecorData*> dropped;
@@ -653,9 +643,25 @@ void WorldGame::updateDecor() {
 
 void WorldGame::checkGetCoin() {
     if (!_hud) return;
-    // The balance follows the counter upward; it never goes down here.
-    if (_hud->getCoinValue() > UserData::share()->getCoin())
-        UserData::share()->setCoin(_hud->getCoinValue());
+    if (_flyingCoins.empty()) {
+        // The balance follows the counter upward; it never goes down here.
+        if (_hud->getCoinValue() > UserData::share()->getCoin())
+            UserData::share()->setCoin(_hud->getCoinValue());
+        return;
+    }
+    engine::Node* text = _hud->getCoinText();
+    if (!text || !text->getParent()) return;
+    engine::Vec2 target =
+        _hud->convertToNodeSpace(text->getParent()->convertToWorldSpace(text->getPosition()));
+    // At most one coin lands per frame, so the counter ticks up one by one.
+    for (auto it = _flyingCoins.begin(); it != _flyingCoins.end(); ++it) {
+        engine::SkeletonAnimation* coin = *it;
+        if (coin->getPosition().distance(target) >= 2.0f) continue;
+        _hud->plusCoin();
+        _flyingCoins.erase(it);
+        SkeletonRendererCache::share()->pushSkeletonAnimation(coin->getName(), coin);
+        return;
+    }
 }
 
 // --- contacts and touches -----------------------------------------------------------------------
@@ -738,15 +744,9 @@ void WorldGame::matchEndGame() {
     engine::Vec2 p = _heroSkeleton->getPosition();
     engine::Vec2 w = _map->convertToWorldSpace(p);
     if (_winGame) {
-        if (p.x > _doorPointX) {
-            _player->setIdle();
-            _heroSkeleton->setVisible(false);
-            GameWin* win = GameWin::create();
-            win->setWorldGame(this);
-            win->setLevelMap(_levelMap);
-            win->addToCurrentScene();
-            win->setup();
-        }
+        // A won run cannot die; a fall below the map on the way to the exit ends it as won
+        // rather than leaving it waiting for an exit the hero never reaches.
+        if (p.x > _doorPointX || w.y < -50) openWinScreen();
         return;
     }
     if (p.x > _winPointX) {
@@ -805,6 +805,7 @@ void WorldGame::matchEndFly() {
         engine::Node* wheel = _player->getWheelNode();
         if (wheel && wheel->getPhysicsBody()) wheel->getPhysicsBody()->setGravityEnable(true);
         _player->setIsJump(false);
+        runParticleEatItem();
     }
 }
 
@@ -835,5 +836,477 @@ void WorldGame::matchSavePoint() {
             record->release();
             return;
         }
+    }
+}
+
+void WorldGame::openWinScreen() {
+    _player->setIdle();
+    _heroSkeleton->setVisible(false);
+    GameWin* win = GameWin::create();
+    win->setWorldGame(this);
+    win->setLevelMap(_levelMap);
+    win->addToCurrentScene();
+    win->setup();
+}
+
+// --- streaming of bricks, items and enemies -----------------------------------------------------
+
+engine::Rect WorldGame::grownView(float margin) const {
+    return Kit::rectInset(VisibleRect::getVisibleRect(), -margin, -margin);
+}
+
+engine::Rect WorldGame::toWorld(const engine::Rect& mapRect) const {
+    engine::Rect rect = mapRect;
+    rect.origin = _map->convertToWorldSpace(mapRect.origin);
+    return rect;
+}
+
+std::vector<engine::Rect> WorldGame::groundEnemyBoxes() const {
+    std::vector<engine::Rect> boxes;
+    boxes.reserve(_groundEnemies.size());
+    for (Enemy* enemy : _groundEnemies) boxes.push_back(enemy->boundingBox());
+    return boxes;
+}
+
+void WorldGame::matchLoadObjects() {
+    if (!_map || _tileSize.width <= 0 || _tileSize.height <= 0) return;
+    engine::Rect view = mapView(0);
+    float rows = _layerSize.height;
+    int target[4] = {static_cast<int>(view.getMinX() / _tileSize.width - 1),
+                     static_cast<int>(rows - view.getMaxY() / _tileSize.height - 1),
+                     static_cast<int>(view.getMaxX() / _tileSize.width + 1),
+                     static_cast<int>(rows - view.getMinY() / _tileSize.height + 1)};
+    target[0] = std::max(target[0], 0);
+    target[1] = std::max(target[1], 0);
+    target[2] = std::min(target[2], static_cast<int>(_layerSize.width));
+    target[3] = std::min(target[3], static_cast<int>(rows));
+    if (_tileWindow[0] < 0) {
+        _tileWindow[0] = target[0];
+        _tileWindow[1] = target[1];
+        _tileWindow[2] = target[0] + 1;
+        _tileWindow[3] = target[1] + 1;
+    }
+    while (!std::equal(_tileWindow, _tileWindow + 4, target)) {
+        for (int i = 0; i < 4; ++i) {
+            if (_tileWindow[i] < target[i])
+                ++_tileWindow[i];
+            else if (_tileWindow[i] > target[i])
+                --_tileWindow[i];
+        }
+        loadBricks();
+        loadItems();
+        loadEnemies();
+    }
+}
+
+void WorldGame::scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(int, int)) {
+    if (!layer) return;
+    int c0 = _tileWindow[0], r0 = _tileWindow[1], c1 = _tileWindow[2], r1 = _tileWindow[3];
+    // The far border lies one short of the end; a window one tile wide or high has only one.
+    int columnStep = std::max(1, c1 - c0 - 1);
+    int rowStep = std::max(1, r1 - r0 - 1);
+    for (int c = c0; c < c1; c += columnStep)
+        for (int r = r0; r < r1; ++r) (this->*load)(c, r);
+    for (int c = c0; c < c1; ++c)
+        for (int r = r0; r < r1; r += rowStep) (this->*load)(c, r);
+}
+
+void WorldGame::loadBricks() {
+    scanWindowBorder(_bricksLayer, &WorldGame::loadBrickAtCoord);
+}
+
+void WorldGame::loadItems() {
+    scanWindowBorder(_itemsLayer, &WorldGame::loadItemAtCoord);
+}
+
+void WorldGame::loadBrickAtCoord(int column, int row) {
+    if (!_bricksLayer) return;
+    engine::Vec2 tile{float(column), float(row)};
+    int gid = _bricksLayer->getTileGIDAt(tile);
+    if (gid < 1) return;
+    if (Brick* brick = buildBrick(gid, engine::Vec2(tile.x, _layerSize.height - tile.y - 1)))
+        _bricks.push_back(brick);
+    _bricksLayer->setTileGID(0, tile);
+}
+
+engine::SkeletonAnimation* WorldGame::placeSkeleton(const std::string& name,
+                                                    const engine::Vec2& position,
+                                                    engine::Node* container, int z) {
+    engine::SkeletonAnimation* skeleton = takeSkeleton(name);
+    if (!skeleton) return nullptr;
+    skeleton->setPosition(position);
+    container->addChild(skeleton, z, name);
+    return skeleton;
+}
+
+Brick* WorldGame::buildBrick(int gid, const engine::Vec2& tile) {
+    engine::Vec2 position((tile.x + 0.5f) * _tileSize.width, (tile.y + 0.5f) * _tileSize.height);
+    std::map<std::string, std::string> attrs = TmxGidData::share()->getDataWithGid(gid);
+    if (attrs.empty()) return nullptr;
+    engine::SkeletonAnimation* skeleton =
+        placeSkeleton(attrs["name"], position, _brickContainer, 10);
+    if (!skeleton) return nullptr;
+    Brick* brick = Brick::create(skeleton, this);
+    brick->pushAttribute("gid", gid);
+    brick->pushAttribute("state", attrs["state"]);
+    if (attrs["state"] != "normal")
+        brick->setAnimationBlock();
+    else
+        brick->setAnimationNormal();
+    return brick;
+}
+
+void WorldGame::loadEnemies() {
+    engine::Rect spawnArea = grownView(100);
+    for (auto it = _enemyRecords.begin(); it != _enemyRecords.end();) {
+        EnemyData* record = *it;
+        if (!spawnArea.containsPoint(_map->convertToWorldSpace(record->position))) {
+            ++it;
+            continue;
+        }
+        if (Enemy* enemy = buildEnemy(record))
+            (enemy->isEnemyFly() ? _flyEnemies : _groundEnemies).push_back(enemy);
+        it = _enemyRecords.erase(it);
+        record->release();  // a made enemy holds its own reference
+    }
+}
+
+Enemy* WorldGame::buildEnemy(EnemyData* record) {
+    std::map<std::string, std::string> attrs = TmxGidData::share()->getDataWithGid(record->gid);
+    if (attrs.empty()) return nullptr;
+    engine::SkeletonAnimation* skeleton =
+        placeSkeleton(attrs["name"], record->position, _enemyContainer, 1);
+    if (!skeleton) return nullptr;
+    Enemy* enemy = Enemy::create(skeleton, this);
+    for (const char* key : {"name", "sound_dead_jump", "sound_dead_slice"})
+        enemy->pushAttribute(key, attrs[key]);
+    enemy->setSpeed(strTo<float>(attrs["speed"]));
+    enemy->setEnemyData(record);
+    buildTerrainShape();
+    enemy->buildPhysics(_nodeEdge);
+    if (enemy->isEnemyFly())
+        enemy->setAnimationFly();
+    else
+        enemy->setAnimationWalk();
+    bool right = record->direction > 0 || (record->direction == 0 && _heroSkeleton &&
+                                           record->position.x < _heroSkeleton->getPositionX());
+    if (right)
+        enemy->setMoveRight();
+    else
+        enemy->setMoveLeft();
+    return enemy;
+}
+
+void WorldGame::pushItemkOutOfSceneToTmxItemLayer() {
+    if (!_itemsLayer || _tileSize.width <= 0 || _tileSize.height <= 0) return;
+    engine::Rect keep = grownView(100);
+    std::vector<MItem*> items = _items;
+    for (MItem* item : items) {
+        engine::SkeletonAnimation* skeleton = item->getSpineNode();
+        if (!skeleton || toWorld(skeleton->getBoundingBox()).intersectsRect(keep)) continue;
+        engine::Vec2 p = skeleton->getPosition();
+        engine::Vec2 tile(static_cast<int>(p.x / _tileSize.width),
+                          _layerSize.height - static_cast<int>(p.y / _tileSize.height) - 1);
+        _itemsLayer->setTileGID(item->getAttribute("gid", 0), tile);
+        _items.erase(std::find(_items.begin(), _items.end(), item));
+        skeleton->removeFromParentAndCleanup(true);
+        skeleton->release();
+        item->release();
+    }
+}
+
+void WorldGame::pushEnemykOutOfSceneToEnemyData() {
+    engine::Rect keep = grownView(150);
+    std::vector<Enemy*> gone;
+    for (const std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies})
+        for (Enemy* enemy : *list)
+            if (!toWorld(enemy->boundingBox()).intersectsRect(keep)) gone.push_back(enemy);
+    for (Enemy* enemy : gone) {
+        for (std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies})
+            list->erase(std::remove(list->begin(), list->end(), enemy), list->end());
+        if (EnemyData* record = enemy->getEnemyData()) {
+            record->retain();
+            _enemyRecords.push_back(record);
+        }
+        enemy->removeObject();
+        enemy->release();
+    }
+}
+
+void WorldGame::matchAddShapeItems(const engine::Rect& heroBox) {
+    for (const std::vector<MItem*>* list : {&_items, &_stars})
+        for (MItem* item : *list)
+            if (!item->havePhysics() && item->getAttribute("nodeEdgeOW", false) &&
+                item->boundingBox().intersectsRect(heroBox))
+                item->buildPhysics(_nodeEdge);
+}
+
+void WorldGame::matchRemoveShapeItems(const engine::Rect& heroBox) {
+    for (const std::vector<MItem*>* list : {&_items, &_stars})
+        for (MItem* item : *list)
+            if (item->havePhysics() && !item->boundingBox().intersectsRect(heroBox))
+                item->removePhysics();
+}
+
+void WorldGame::releaseActors() {
+    auto dropNode = [](ObjectExt* actor) {
+        if (engine::SkeletonAnimation* skeleton = actor->getSpineNode()) {
+            skeleton->removeFromParentAndCleanup(true);
+            skeleton->release();
+        }
+        actor->release();
+    };
+    for (Brick* brick : _bricks) dropNode(brick);
+    for (MItem* item : _items) dropNode(item);
+    for (MItem* star : _stars) dropNode(star);  // a counted star has handed its node on
+    for (const std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies})
+        for (Enemy* enemy : *list) dropNode(enemy);
+    for (engine::SkeletonAnimation* coin : _flyingCoins) {
+        coin->removeFromParentAndCleanup(true);
+        coin->release();
+    }
+    _bricks.clear();
+    _items.clear();
+    _stars.clear();
+    _groundEnemies.clear();
+    _flyEnemies.clear();
+    _flyingCoins.clear();
+}
+
+// --- coins, score, stars and enemies ------------------------------------------------------------
+
+void WorldGame::updateItem(float dt) {
+    std::vector<MItem*> collected;
+    for (MItem* item : _items) {
+        if (!item->getAttribute("dead", false)) {
+            item->update(dt);
+            continue;
+        }
+        collected.push_back(item);
+        if (_player) _player->eatItem(item);
+        item->removePhysics();
+        engine::SkeletonAnimation* skeleton = item->getSpineNode();
+        item->setSpineNode(nullptr);
+        if (skeleton) skeleton->setUserObject(nullptr);
+        if (item->isCoin()) {
+            addGolds(item->getAttribute("name", ""), skeleton);
+            if (_hud) _hud->plusScore(10);
+        } else {
+            if (skeleton)
+                SkeletonRendererCache::share()->pushSkeletonAnimation(skeleton->getName(),
+                                                                      skeleton);
+            runParticleEatItem();
+        }
+    }
+    for (size_t i = 0; i < _stars.size(); ++i) {
+        MItem* star = _stars[i];
+        if (!star->getAttribute("dead", false) || star->getAttribute("destroy", false)) {
+            star->update(dt);
+            continue;
+        }
+        star->pushAttribute("destroy", true);
+        star->removePhysics();
+        star->setAnimationBlink();
+        if (_hud) {
+            _hud->eatStar(static_cast<int>(i), "animation");
+            _hud->plusScore(200);
+        }
+        Sound::share()->PlaySoundEffect("map_" + toStr(static_cast<int>(i) + 1) + "stars", false);
+    }
+    for (MItem* item : collected) {
+        _items.erase(std::find(_items.begin(), _items.end(), item));
+        item->release();
+    }
+}
+
+void WorldGame::addGolds(const std::string& name, engine::SkeletonAnimation* coin) {
+    if (!coin) return;
+    engine::Node* text = _hud ? _hud->getCoinText() : nullptr;
+    if (text && text->getParent() && coin->getParent()) {
+        engine::Vec2 from =
+            _hud->convertToNodeSpace(coin->getParent()->convertToWorldSpace(coin->getPosition()));
+        engine::Vec2 to =
+            _hud->convertToNodeSpace(text->getParent()->convertToWorldSpace(text->getPosition()));
+        if (engine::SkeletonAnimation* flying = takeSkeleton(name)) {
+            flying->setAnimation(0, "show", true);
+            flying->setPosition(from);
+            _hud->addChild(flying, 9, name);
+            engine::PointArray* path = engine::PointArray::create(2);
+            path->addControlPoint(from);
+            path->addControlPoint(to);
+            flying->runAction(engine::CatmullRomTo::create(from.distance(to) / 1000.0f, path));
+            _flyingCoins.push_back(flying);
+        }
+    }
+    engine::TrackEntry* blink = coin->setAnimation(0, "blink", false);
+    Sound::share()->PlaySoundEffect("coin_collect", false);
+    ObjectExt::handBackAfter(coin, blink);
+}
+
+void WorldGame::updateEnemies(float dt) {
+    std::vector<Enemy*> dead;
+    for (const std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies}) {
+        for (Enemy* enemy : *list) {
+            if (!enemy->getAttribute("dead", false)) {
+                enemy->update(dt);
+                continue;
+            }
+            if (_hud) _hud->plusScore(30);
+            if (enemy->getSpineNode()) showScoreEnemy(enemy->getSpineNode()->getPosition(), 30);
+            dead.push_back(enemy);
+        }
+    }
+    // A killed enemy goes with its record: it never comes back.
+    for (Enemy* enemy : dead) {
+        for (std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies})
+            list->erase(std::remove(list->begin(), list->end(), enemy), list->end());
+        enemy->removeObject();
+        enemy->release();
+    }
+}
+
+void WorldGame::showScoreEnemy(const engine::Vec2& position, int score) {
+    engine::Node* popup = Factory::share()->getNodeCSB("cos/enemy_score.csb");
+    if (!popup) return;
+    popup->setPosition(position);
+    _enemyContainer->addChild(popup, 10);
+    if (auto* text = dynamic_cast<engine::ui::Text*>(popup->findChildByName("score_text")))
+        text->setString(toStr(score));
+    float seconds = 0;
+    if (auto* timeline = dynamic_cast<engine::Timeline*>(popup->getUserObject())) {
+        timeline->play("show", false);
+        engine::AnimationInfo show = timeline->getAnimationInfo("show");
+        seconds = (show.endIndex - show.startIndex) / 60.0f;
+    }
+    popup->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
+                                              engine::RemoveSelf::create(true)));
+}
+
+void WorldGame::runParticleEatItem() {
+    if (!_heroSkeleton) return;
+    engine::SkeletonAnimation* puff = takeSkeleton("transform");
+    if (!puff) return;
+    engine::TrackEntry* entry = puff->setAnimation(0, "transform", false);
+    if (!entry) {
+        // Without the animation nothing would ever end the pause: play goes on at once.
+        SkeletonRendererCache::share()->pushSkeletonAnimation("transform", puff);
+        return;
+    }
+    puff->setPosition(convertToNodeSpace(
+        _map->convertToWorldSpace(_heroSkeleton->getPosition() + engine::Vec2(0, 50))));
+    addChild(puff, 10);
+    puff->release();  // the level world keeps it until it removes itself
+    if (_physicsWorld) _physicsWorld->setAutoStep(false);
+    engine::PhysicsWorld* physics = _physicsWorld;
+    puff->setTrackEndListener(entry, [physics](engine::TrackEntry*) {
+        // The pause overlay switches stepping on itself when it closes.
+        if (physics && !PauseLayer::have()) physics->setAutoStep(true);
+    });
+    puff->runAction(engine::Sequence::create(engine::DelayTime::create(entry->getDuration() + 0.1f),
+                                             engine::RemoveSelf::create(true)));
+}
+
+// --- the sword ----------------------------------------------------------------------------------
+
+void WorldGame::matchAutoAttack() {
+    if (!_player->getSword()) return;
+    engine::Rect reach = _player->boundingBoxAutoAttack();
+    for (const std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies})
+        for (Enemy* enemy : *list)
+            if (enemy->boundingBoxUnderAttack().intersectsRect(reach))
+                _player->setAnimationAttack();
+}
+
+void WorldGame::matchAttack() {
+    if (!_player->getAttacking() || !_player->getDamge()) return;
+    engine::Rect blade = _player->boundingBoxWeapon();
+    for (const std::vector<Enemy*>* list : {&_groundEnemies, &_flyEnemies}) {
+        for (Enemy* enemy : *list) {
+            if (!enemy->boundingBoxUnderAttack().intersectsRect(blade)) continue;
+            enemy->pushAttribute("dead", true);
+            enemy->pushAttribute("dead_type", "sword");
+        }
+    }
+}
+
+// --- brick bodies and hits ----------------------------------------------------------------------
+
+void WorldGame::matchAddShapeBricks() {
+    if (!_player) return;
+    engine::Rect heroBox = _player->boundingBox();
+    for (Brick* brick : _bricks) {
+        if (brick->havePhysics()) continue;
+        engine::Rect box = brick->boundingBox();
+        if (touchesAnActor(box, heroBox)) brick->buildPhysics(_nodeEdge);
+    }
+}
+
+void WorldGame::matchRemoveShapeBricks(const engine::Rect& rect) {
+    for (Brick* brick : _bricks) {
+        if (!brick->havePhysics() || brick->getDelayRemovePhysics() >= 0) continue;
+        engine::Rect box = brick->boundingBox();
+        if (!touchesAnActor(box, rect)) brick->removePhysics();
+    }
+}
+
+void WorldGame::updateBrick(float dt) {
+    std::vector<Brick*> bricks = _bricks;
+    for (Brick* brick : bricks) {
+        if (brick->getAttribute("collision_bottom", false)) {
+            brick->eraseAttribute("collision_bottom");
+            if (brickShowItem(brick))
+                brick->setAnimationBlock();
+            else
+                brick->setAnimationExplosive();
+        } else if (brick->getAttribute("dead", false)) {
+            _bricks.erase(std::find(_bricks.begin(), _bricks.end(), brick));
+            if (engine::SkeletonAnimation* skeleton = brick->getSpineNode()) {
+                skeleton->removeFromParentAndCleanup(true);
+                skeleton->release();
+            }
+            brick->release();
+        } else {
+            brick->update(dt);
+            if (_brickBlinkTimer < 0) brick->setAnimationBlink();
+        }
+    }
+    if (_brickBlinkTimer < 0) _brickBlinkTimer = 2.0f;
+    _brickBlinkTimer -= dt;
+}
+
+bool WorldGame::brickShowItem(Brick* brick) {
+    engine::SkeletonAnimation* skeleton = brick->getSpineNode();
+    if (!_bricksInfo || !skeleton) return false;
+    int column = static_cast<int>(skeleton->getPositionX() / _tileSize.width);
+    int row = static_cast<int>(skeleton->getPositionY() / _tileSize.height);
+    engine::ValueVector& objects = _bricksInfo->getObjects();
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const engine::ValueMap& object = it->asValueMap();
+        if (static_cast<int>(engine::valueAt(object, "x").asFloat() / _tileSize.width) != column ||
+            static_cast<int>(engine::valueAt(object, "y").asFloat() / _tileSize.height) != row)
+            continue;
+        int gid = engine::valueAt(object, "name").asInt() + 1;
+        if (MItem* item = buildItem(gid, engine::Vec2(column, row), 0.2f)) _items.push_back(item);
+        objects.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void WorldGame::pushBrickOutOfSceneToTmxBrickLayer() {
+    if (!_bricksLayer) return;
+    engine::Rect keep = grownView(100);
+    std::vector<Brick*> bricks = _bricks;
+    for (Brick* brick : bricks) {
+        engine::SkeletonAnimation* skeleton = brick->getSpineNode();
+        if (!skeleton || toWorld(skeleton->getBoundingBox()).intersectsRect(keep)) continue;
+        engine::Vec2 p = skeleton->getPosition();
+        engine::Vec2 tile(static_cast<int>(p.x / _tileSize.width),
+                          _layerSize.height - static_cast<int>(p.y / _tileSize.height) - 1);
+        _bricksLayer->setTileGID(brick->getAttribute("gid", 0), tile);
+        _bricks.erase(std::find(_bricks.begin(), _bricks.end(), brick));
+        skeleton->removeFromParentAndCleanup(true);
+        skeleton->release();
+        brick->release();
     }
 }

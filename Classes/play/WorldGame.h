@@ -21,7 +21,9 @@ class Touch;
 class Event;
 }  // namespace engine
 
+class Brick;
 class DecorData;
+class Enemy;
 class EnemyData;
 class Hud;
 class MItem;
@@ -118,6 +120,26 @@ public:
     void updateDecor();
     void checkGetCoin();
 
+    // Streaming of bricks, items and enemies.
+    void loadBricks();
+    void loadItems();
+    void loadEnemies();
+    void loadBrickAtCoord(int column, int row);
+    Brick* buildBrick(int gid, const engine::Vec2& tileFromBelow);  // one reference to the caller
+    Enemy* buildEnemy(EnemyData* record);
+
+    // Scoring.
+    void addGolds(const std::string& name, engine::SkeletonAnimation* coin);
+    void showScoreEnemy(const engine::Vec2& position, int score);
+    void runParticleEatItem();
+
+    // Brick bodies and hits; nothing in the game calls them.
+    void matchAddShapeBricks();
+    void matchRemoveShapeBricks(const engine::Rect& rect);
+    void updateBrick(float dt);
+    bool brickShowItem(Brick* brick);
+    void pushBrickOutOfSceneToTmxBrickLayer();
+
     // Contacts and touches.
     void addTouchListener();
     bool onContactBegin(engine::PhysicsContact& contact);
@@ -148,7 +170,14 @@ public:
         return _backgroundStrips;
     }
     engine::ParallaxNode* getParallaxNode() const { return _parallax; }
+    const std::vector<Brick*>& getBricks() const { return _bricks; }
+    const std::vector<MItem*>& getItems() const { return _items; }
     const std::vector<MItem*>& getStars() const { return _stars; }
+    const std::vector<Enemy*>& getGroundEnemies() const { return _groundEnemies; }
+    const std::vector<Enemy*>& getFlyEnemies() const { return _flyEnemies; }
+    const std::vector<engine::SkeletonAnimation*>& getFlyingCoins() const { return _flyingCoins; }
+    const int* getTileWindow() const { return _tileWindow; }
+    engine::Node* getEnemyContainer() const { return _enemyContainer; }
 
     bool init() override;
     WorldGame() = default;  // prefer create()
@@ -162,6 +191,14 @@ private:
     bool touchesAnActor(const engine::Rect& bounds, const engine::Rect& heroBox) const;
     bool heroKilledByTerrain();
     void releaseRecords();
+    void releaseActors();
+    void scanWindowBorder(engine::TmxLayer* layer, void (WorldGame::*load)(int, int));
+    engine::Rect grownView(float margin) const;  // world space
+    engine::Rect toWorld(const engine::Rect& mapRect) const;
+    std::vector<engine::Rect> groundEnemyBoxes() const;
+    engine::SkeletonAnimation* placeSkeleton(const std::string& name, const engine::Vec2& position,
+                                             engine::Node* container, int z);
+    void openWinScreen();
 
     engine::PhysicsWorld* _physicsWorld = nullptr;  // the play scene's; it outlives the world
     engine::Size _tileSize;
@@ -197,8 +234,6 @@ private:
     std::vector<SavePointData*> _savePoints;
     std::vector<TerrainMapData*> _segmentsWithoutShape;
     std::vector<TerrainMapData*> _segmentsWithShape;
-    std::vector<MItem*> _items;  // one reference each
-    std::vector<MItem*> _stars;  // in slot order, never shortened
     std::map<std::string, std::vector<engine::Sprite*>>
         _backgroundStrips;  // the strips are children
     std::vector<engine::Rect> _gateRects;
@@ -206,4 +241,14 @@ private:
     std::string _music;
     int _tileWindow[4] = {-10, -10, 0, 0};
     engine::SkeletonAnimation* _heroSkeleton = nullptr;  // one reference held
+
+    // One reference to each actor and one to its skeleton, until the skeleton is handed on.
+    std::vector<Brick*> _bricks;
+    std::vector<MItem*> _items;
+    std::vector<MItem*> _stars;  // in slot order, never shortened
+    std::vector<Enemy*> _groundEnemies;
+    std::vector<Enemy*> _flyEnemies;
+    std::vector<engine::SkeletonAnimation*>
+        _flyingCoins;  // one reference each; children of the hud
+    float _brickBlinkTimer = 2.0f;
 };

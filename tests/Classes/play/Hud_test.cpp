@@ -106,3 +106,22 @@ TEST_F(HudTest, ThePauseButtonOpensOneOverlayOnlyDuringTheRun) {
         overlays += child->getName() == "PauseLayer";
     EXPECT_EQ(overlays, 1);
 }
+
+TEST_F(HudTest, ATapOnThePauseButtonPausesTheRunAndDoesNotJump) {
+    startLevel(1);
+    advance(2.5);  // the hero is awake and running
+    ASSERT_TRUE(world()->getStartGame());
+    engine::Node* button = hud()->getChildByName("csb")->getChildByName("btn_pause");
+    ASSERT_NE(button, nullptr);
+    engine::Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+    auto* director = engine::Director::getInstance();
+    director->queueTouchBegan(3, at);
+    frames(1);
+    // The button took the touch, so the play area did not make it a jump.
+    EXPECT_FALSE(world()->getIsTouch());
+    EXPECT_FALSE(hero()->getIsJump());
+    director->queueTouchEnded(3, at);
+    frames(1);
+    EXPECT_TRUE(PauseLayer::have());
+    EXPECT_FALSE(physics()->isAutoStep());
+}
