@@ -1,5 +1,6 @@
-// Level 1 played headless for 3,600 frames (a minute of play) with the scripted taps that finish
-// it: time per frame (mean and 99th percentile) and the share of it spent in the physics step.
+// Each shipped level played headless for 3,600 frames (a minute of play) with the scripted taps
+// that finish it, enemies, items and bricks streaming in and out on the way: time per frame (mean
+// and 99th percentile) and the share of it spent in the physics step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,8 +38,9 @@ public:
 };
 
 // Frames (from the start of the level) at which the finger goes down; it stays down 12 frames.
-std::vector<int> tapFrames() {
-    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_1.txt");
+std::vector<int> tapFrames(int level) {
+    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
+                     std::to_string(level) + ".txt");
     std::vector<int> frames;
     std::string line;
     while (std::getline(in, line))
@@ -46,9 +48,10 @@ std::vector<int> tapFrames() {
     return frames;
 }
 
-void BM_LevelOneFrames(benchmark::State& state) {
+void BM_LevelFrames(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
     const int kFrames = 3600;
-    const std::vector<int> taps = tapFrames();
+    const std::vector<int> taps = tapFrames(level);
     std::vector<double> frameSeconds;
     double physics = 0, total = 0;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
@@ -65,7 +68,7 @@ void BM_LevelOneFrames(benchmark::State& state) {
         TimedPhysicsScene* scene = TimedPhysicsScene::create();
         GameLayer* layer = GameLayer::create();
         layer->replaceScenePhysics(scene);
-        layer->newGame(1, 0, {}, {}, engine::Rect::ZERO);
+        layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
         state.ResumeTiming();
         size_t next = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -98,4 +101,4 @@ void BM_LevelOneFrames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LevelOneFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelFrames)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -998,20 +998,27 @@ Enemy* WorldGame::buildEnemy(EnemyData* record) {
 }
 
 void WorldGame::pushItemkOutOfSceneToTmxItemLayer() {
-    if (!_itemsLayer || _tileSize.width <= 0 || _tileSize.height <= 0) return;
+    returnFarActorsToLayer(_items, _itemsLayer);
+}
+
+// Actors whose skeleton is more than 100 points out of view go back into their tile, to be
+// built again when the window's border passes it.
+template <class Actor>
+void WorldGame::returnFarActorsToLayer(std::vector<Actor*>& actors, engine::TmxLayer* layer) {
+    if (!layer || _tileSize.width <= 0 || _tileSize.height <= 0) return;
     engine::Rect keep = grownView(100);
-    std::vector<MItem*> items = _items;
-    for (MItem* item : items) {
-        engine::SkeletonAnimation* skeleton = item->getSpineNode();
+    std::vector<Actor*> copy = actors;
+    for (Actor* actor : copy) {
+        engine::SkeletonAnimation* skeleton = actor->getSpineNode();
         if (!skeleton || toWorld(skeleton->getBoundingBox()).intersectsRect(keep)) continue;
         engine::Vec2 p = skeleton->getPosition();
         engine::Vec2 tile(static_cast<int>(p.x / _tileSize.width),
                           _layerSize.height - static_cast<int>(p.y / _tileSize.height) - 1);
-        _itemsLayer->setTileGID(item->getAttribute("gid", 0), tile);
-        _items.erase(std::find(_items.begin(), _items.end(), item));
+        layer->setTileGID(actor->getAttribute("gid", 0), tile);
+        actors.erase(std::find(actors.begin(), actors.end(), actor));
         skeleton->removeFromParentAndCleanup(true);
         skeleton->release();
-        item->release();
+        actor->release();
     }
 }
 
@@ -1294,19 +1301,5 @@ bool WorldGame::brickShowItem(Brick* brick) {
 }
 
 void WorldGame::pushBrickOutOfSceneToTmxBrickLayer() {
-    if (!_bricksLayer) return;
-    engine::Rect keep = grownView(100);
-    std::vector<Brick*> bricks = _bricks;
-    for (Brick* brick : bricks) {
-        engine::SkeletonAnimation* skeleton = brick->getSpineNode();
-        if (!skeleton || toWorld(skeleton->getBoundingBox()).intersectsRect(keep)) continue;
-        engine::Vec2 p = skeleton->getPosition();
-        engine::Vec2 tile(static_cast<int>(p.x / _tileSize.width),
-                          _layerSize.height - static_cast<int>(p.y / _tileSize.height) - 1);
-        _bricksLayer->setTileGID(brick->getAttribute("gid", 0), tile);
-        _bricks.erase(std::find(_bricks.begin(), _bricks.end(), brick));
-        skeleton->removeFromParentAndCleanup(true);
-        skeleton->release();
-        brick->release();
-    }
+    returnFarActorsToLayer(_bricks, _bricksLayer);
 }

@@ -199,6 +199,8 @@ private:
     engine::SkeletonAnimation* placeSkeleton(const std::string& name, const engine::Vec2& position,
                                              engine::Node* container, int z);
     void openWinScreen();
+    template <class Actor>
+    void returnFarActorsToLayer(std::vector<Actor*>& actors, engine::TmxLayer* layer);
 
     engine::PhysicsWorld* _physicsWorld = nullptr;  // the play scene's; it outlives the world
     engine::Size _tileSize;

@@ -141,6 +141,13 @@ protected:
             {writableDir(), fixturesDir() + "/level", resourcesDir()});
     }
 
+    // Ground across the map and the hero at its left.
+    static LevelSketch flat() {
+        LevelSketch level;
+        level.terrain("ground", {{0, 64}, {1920, 64}}).player(200, 64);
+        return level;
+    }
+
     // Starts the sketch as level 950 with the hero asleep: the map stays at the screen's corner,
     // so map space is world space.
     GameLayer* start(const LevelSketch& sketch, int score = 0,

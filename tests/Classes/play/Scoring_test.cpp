@@ -15,11 +15,6 @@
 // What a run turns into results: coins, score, stars, deaths, checkpoints, gates, the end.
 class ScoringTest : public SketchTest {
 protected:
-    static LevelSketch flat() {
-        LevelSketch level;
-        level.terrain("ground", {{0, 64}, {1920, 64}}).player(200, 64);
-        return level;
-    }
     // A parked node of the pool is handed out again first.
     static bool parked(engine::SkeletonAnimation* node, const std::string& name) {
         engine::SkeletonAnimation* next =

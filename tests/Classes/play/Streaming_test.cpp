@@ -8,14 +8,7 @@
 
 // What the level world keeps in the scene and the physics world: actors near the view, terrain
 // shapes near actors, item bodies near the hero.
-class StreamingTest : public SketchTest {
-protected:
-    static LevelSketch flat() {
-        LevelSketch level;
-        level.terrain("ground", {{0, 64}, {1920, 64}}).player(200, 64);
-        return level;
-    }
-};
+class StreamingTest : public SketchTest {};
 
 TEST_F(StreamingTest, EnemiesComeWithinAHundredPointsOfTheViewAndGoBeyondOneHundredFifty) {
     // The screen is 1280 wide: one spawn 99 points beyond its right edge, one 101.
