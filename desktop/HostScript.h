@@ -21,3 +21,7 @@ struct HostEvent {
 
 // Parses a script; a malformed line is reported in `error` (with its number) and stops parsing.
 bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
+
+// A tap list, the form the level runs keep: one frame number a line (60 frames a second, frame 0
+// the level's first), at which a finger goes down in the middle of the screen for 12 frames.
+bool parseTapList(const std::string& text, std::vector<HostEvent>& events, std::string& error);

@@ -1,5 +1,6 @@
 // The desktop host: runs the game headless at 60 frames a second, feeds it a scripted input and
 // prints a readable log of what happens.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/jni/Jvm.h"
-#include "engine/platform/Application.h"
 #include "engine/network/HttpClient.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
 
@@ -26,6 +27,7 @@ struct Options {
     std::string resources = "Resources";
     std::string writable;
     std::string script;
+    std::string taps;
     double seconds = 5.0;
     HostSettings settings;
     bool facebookDemo = false;
@@ -35,6 +37,7 @@ struct Options {
 void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
+        "                   [--taps FILE]\n"
         "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n");
 }
 
@@ -47,16 +50,28 @@ bool parseOptions(int argc, char** argv, Options& o) {
             return true;
         };
         std::string v;
-        if (a == "--resources" && next(v)) o.resources = v;
-        else if (a == "--writable" && next(v)) o.writable = v;
-        else if (a == "--script" && next(v)) o.script = v;
-        else if (a == "--seconds" && next(v)) o.seconds = std::atof(v.c_str());
-        else if (a == "--level" && next(v)) o.settings.startLevel = std::atoi(v.c_str());
-        else if (a == "--no-jvm") o.settings.useJvm = false;
-        else if (a == "--facebook-demo") o.facebookDemo = true;
-        else if (a == "--network") o.network = true;
-        else if (a == "--help") { usage(); std::exit(0); }
-        else {
+        if (a == "--resources" && next(v))
+            o.resources = v;
+        else if (a == "--writable" && next(v))
+            o.writable = v;
+        else if (a == "--script" && next(v))
+            o.script = v;
+        else if (a == "--taps" && next(v))
+            o.taps = v;
+        else if (a == "--seconds" && next(v))
+            o.seconds = std::atof(v.c_str());
+        else if (a == "--level" && next(v))
+            o.settings.startLevel = std::atoi(v.c_str());
+        else if (a == "--no-jvm")
+            o.settings.useJvm = false;
+        else if (a == "--facebook-demo")
+            o.facebookDemo = true;
+        else if (a == "--network")
+            o.network = true;
+        else if (a == "--help") {
+            usage();
+            std::exit(0);
+        } else {
             usage();
             return false;
         }
@@ -64,7 +79,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
     return o.seconds > 0;
 }
 
-// The app's Java part runs in an in-process JVM unless --no-jvm; PC_JVM_CHECK_JNI=1 adds -Xcheck:jni.
+// The app's Java part runs in an in-process JVM unless --no-jvm; PC_JVM_CHECK_JNI=1 adds
+// -Xcheck:jni.
 void startJavaPart() {
     engine::JvmOptions jvm;
     jvm.classPath = PC_JAR_PATH;
@@ -78,13 +94,27 @@ void startJavaPart() {
 void deliver(const HostEvent& e, engine::Application& app) {
     auto* d = engine::Director::getInstance();
     switch (e.kind) {
-        case HostEvent::Kind::TOUCH_DOWN: d->queueTouchBegan(e.id, e.point); break;
-        case HostEvent::Kind::TOUCH_MOVE: d->queueTouchMoved(e.id, e.point); break;
-        case HostEvent::Kind::TOUCH_UP: d->queueTouchEnded(e.id, e.point); break;
-        case HostEvent::Kind::KEY_DOWN: d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), true); break;
-        case HostEvent::Kind::KEY_UP: d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), false); break;
-        case HostEvent::Kind::BACKGROUND: app.applicationDidEnterBackground(); break;
-        case HostEvent::Kind::FOREGROUND: app.applicationWillEnterForeground(); break;
+        case HostEvent::Kind::TOUCH_DOWN:
+            d->queueTouchBegan(e.id, e.point);
+            break;
+        case HostEvent::Kind::TOUCH_MOVE:
+            d->queueTouchMoved(e.id, e.point);
+            break;
+        case HostEvent::Kind::TOUCH_UP:
+            d->queueTouchEnded(e.id, e.point);
+            break;
+        case HostEvent::Kind::KEY_DOWN:
+            d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), true);
+            break;
+        case HostEvent::Kind::KEY_UP:
+            d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), false);
+            break;
+        case HostEvent::Kind::BACKGROUND:
+            app.applicationDidEnterBackground();
+            break;
+        case HostEvent::Kind::FOREGROUND:
+            app.applicationWillEnterForeground();
+            break;
     }
 }
 
@@ -95,14 +125,22 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) return 2;
 
     std::vector<HostEvent> events;
-    if (!options.script.empty()) {
+    for (const std::string* input : {&options.script, &options.taps}) {
+        if (input->empty()) continue;
         std::string text, error;
-        auto* files = engine::FileUtils::getInstance();
-        if (!files->readFile(options.script, text) || !parseHostScript(text, events, error)) {
-            std::fprintf(stderr, "host: cannot use the input script: %s\n", error.empty() ? "unreadable" : error.c_str());
+        bool isScript = input == &options.script;
+        bool ok =
+            engine::FileUtils::getInstance()->readFile(*input, text) &&
+            (isScript ? parseHostScript(text, events, error) : parseTapList(text, events, error));
+        if (!ok) {
+            std::fprintf(stderr, "host: cannot use the %s: %s\n",
+                         isScript ? "input script" : "tap list",
+                         error.empty() ? "unreadable" : error.c_str());
             return 2;
         }
     }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const HostEvent& a, const HostEvent& b) { return a.time < b.time; });
 
     engine::setLogSink([](engine::LogLevel level, const std::string& text) {
         std::printf("%8.3f [%s] %s\n", engine::Director::getInstance()->getTotalFrames() / 60.0,
@@ -136,7 +174,8 @@ int main(int argc, char** argv) {
     size_t next = 0;
     for (long frame = 0; frame < frames; ++frame) {
         double now = frame * interval;
-        while (next < events.size() && events[next].time <= now + 1e-9) deliver(events[next++], *app);
+        while (next < events.size() && events[next].time <= now + 1e-9)
+            deliver(events[next++], *app);
         director->mainLoop(static_cast<float>(interval));
     }
     engine::logInfo("host: stopped after %ld frames", frames);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -69,11 +70,22 @@ FileUtils* FileUtils::getInstance() {
     return instance().get();
 }
 
-void FileUtils::resetForTest() { instance().reset(); }
+void FileUtils::resetForTest() {
+    instance().reset();
+}
 
-void FileUtils::setResourceRoot(const std::string& dir) { _root = dir; }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    // Kept absolute: a full path handed back by a lookup must not resolve again against the root.
+    std::error_code ec;
+    std::filesystem::path absolute =
+        dir.empty() ? std::filesystem::path() : std::filesystem::absolute(dir, ec);
+    _root = ec || dir.empty() ? dir : absolute.lexically_normal().string();
+    if (_root.size() > 1 && _root.back() == '/') _root.pop_back();
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { _searchPaths = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    _searchPaths = paths;
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     if (front)
@@ -137,7 +149,10 @@ std::string FileUtils::getWritablePath() const {
             _writablePath = env;
         } else {
             const char* home = std::getenv("XDG_DATA_HOME");
-            std::string base = home && *home ? home : joinPath(std::getenv("HOME") ? std::getenv("HOME") : "/tmp", ".local/share");
+            std::string base =
+                home && *home
+                    ? home
+                    : joinPath(std::getenv("HOME") ? std::getenv("HOME") : "/tmp", ".local/share");
             _writablePath = joinPath(base, "pebblecrest");
         }
     }
@@ -146,7 +161,9 @@ std::string FileUtils::getWritablePath() const {
     return _writablePath;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { _writablePath = dir; }
+void FileUtils::setWritablePath(const std::string& dir) {
+    _writablePath = dir;
+}
 
 bool FileUtils::createDirectory(const std::string& path) {
     std::string partial;
@@ -196,7 +213,9 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     return writeAtomically(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) { return ::unlink(fullPath.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& fullPath) {
+    return ::unlink(fullPath.c_str()) == 0;
+}
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;

@@ -1,0 +1,60 @@
+#include "engine/base/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/EngineTest.h"
+
+using engine::FileUtils;
+
+class FileUtilsTest : public EngineTest {
+protected:
+    // A resource tree under the writable directory: root/a.txt, root/pack/a.txt, root/pack/b.txt.
+    std::string makeTree() {
+        std::string root = writableDir() + "res";
+        std::filesystem::create_directories(root + "/pack");
+        std::ofstream(root + "/a.txt") << "root";
+        std::ofstream(root + "/pack/a.txt") << "pack";
+        std::ofstream(root + "/pack/b.txt") << "b";
+        return root;
+    }
+};
+
+TEST_F(FileUtilsTest, SearchPathsComeBeforeTheRootWhichIsSearchedLast) {
+    auto* files = FileUtils::getInstance();
+    files->setResourceRoot(makeTree());
+    EXPECT_EQ(files->getStringFromFile("a.txt"), "root");
+    files->setSearchPaths({"pack"});
+    EXPECT_EQ(files->getStringFromFile("a.txt"), "pack");
+    EXPECT_EQ(files->getStringFromFile("b.txt"), "b");
+    EXPECT_EQ(files->getStringFromFile("missing.txt"), "");
+    EXPECT_TRUE(files->getDataFromFile("missing.txt").empty());
+}
+
+TEST_F(FileUtilsTest, AFullPathFromARelativeRootStillNamesTheFile) {
+    auto* files = FileUtils::getInstance();
+    std::string root = makeTree();
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(writableDir());
+    files->setResourceRoot("res");
+    std::string full = files->fullPathForFilename("a.txt");
+    std::filesystem::current_path(cwd);
+    ASSERT_FALSE(full.empty());
+    EXPECT_TRUE(files->isAbsolutePath(full));
+    EXPECT_TRUE(files->isFileExist(full));
+    EXPECT_EQ(files->getStringFromFile(full), "root");
+}
+
+TEST_F(FileUtilsTest, ACrashedWriteLeavesTheOldFileWhole) {
+    auto* files = FileUtils::getInstance();
+    std::string path = writableDir() + "save.txt";
+    ASSERT_TRUE(files->writeStringToFile("old content", path));
+    files->simulateCrashDuringWrite(3);
+    EXPECT_FALSE(files->writeStringToFile("new content", path));
+    files->simulateCrashDuringWrite(-1);
+    EXPECT_EQ(files->getStringFromFile(path), "old content");
+    ASSERT_TRUE(files->writeStringToFile("new content", path));
+    EXPECT_EQ(files->getStringFromFile(path), "new content");
+}
