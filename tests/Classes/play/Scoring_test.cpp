@@ -44,6 +44,21 @@ TEST_F(ScoringTest, ACoinScoresTenAtOnceAndCountsOneWhenItReachesTheCounter) {
     EXPECT_GT(frame, 10);  // it flies at 1000 points a second across the screen
 }
 
+TEST_F(ScoringTest, AnAbilityItemGivesItsAbilityAndPausesPlayForTheTransform) {
+    start(flat().tile("items", LevelSketch::TAIL, 208, 100));
+    ASSERT_EQ(world()->getItems().size(), 1u);
+    engine::SkeletonAnimation* node = world()->getItems()[0]->getSpineNode();
+    run();
+    frames(1);
+    EXPECT_TRUE(hero()->getTail());
+    EXPECT_TRUE(world()->getItems().empty());
+    EXPECT_EQ(hud()->getScoreValue(), 0);
+    EXPECT_FALSE(physics()->isAutoStep());
+    EXPECT_TRUE(parked(node, "item_tail"));
+    frames(45);
+    EXPECT_TRUE(physics()->isAutoStep());
+}
+
 TEST_F(ScoringTest, CoinsArrivingTogetherLandOnePerFrame) {
     start(flat());
     int coins = hud()->getCoinValue();
