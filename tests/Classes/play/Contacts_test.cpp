@@ -32,12 +32,14 @@ TEST_P(OneWayRule, ABodyRisingFasterThanFivePassesUpThroughAndAnyOtherLands) {
     world()->getMapNode()->addChild(ball);
     body->setVelocity(engine::Vec2(0, GetParam().velocityY));
     frames(150);
-    if (GetParam().endsAbove)
+    if (GetParam().endsAbove) {
         EXPECT_GT(ball->getPositionY(), 150) << GetParam().name;
-    else
+    } else {
         EXPECT_LT(ball->getPositionY(), 130) << GetParam().name;
-    if (GetParam().velocityY < 0)
+    }
+    if (GetParam().velocityY < 0) {
         EXPECT_NEAR(ball->getPositionY(), 154, 2) << "it rests on the surface";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, OneWayRule,
@@ -116,8 +118,11 @@ TEST_F(ContactsTest, ATerrainShapeTakenAwayLeavesNoContactBehind) {
     heroNode()->setPosition(1200, 64);
     hero()->getWheelNode()->setPosition(1200, 74);
     frames(3);
-    for (TerrainMapData* segment : world()->getSegmentsWithoutShape())
-        if (segment->bounds.getMinX() == 0) EXPECT_EQ(segment->shape, nullptr);
+    for (TerrainMapData* segment : world()->getSegmentsWithoutShape()) {
+        if (segment->bounds.getMinX() == 0) {
+            EXPECT_EQ(segment->shape, nullptr);
+        }
+    }
     for (engine::PhysicsShape* shape : hero()->getAllShapeCollision()) EXPECT_NE(shape, under);
     frames(5);  // the death checks read the sets every frame
     EXPECT_FALSE(hero()->isDead());

@@ -162,7 +162,9 @@ TEST_P(DeathTable, DeadlyTerrainKillsFromItsSide) {
     frames(60);
     EXPECT_EQ(hero()->isDead(), c.dies);
     EXPECT_EQ(GameOver::have(), c.dies);
-    if (c.wall && !c.dies) EXPECT_LT(heroNode()->getPositionX(), 400);  // held by the wall
+    if (c.wall && !c.dies) {
+        EXPECT_LT(heroNode()->getPositionX(), 400);  // held by the wall
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
