@@ -74,8 +74,8 @@ KrZovoDozoda::KrZovoDozoda() {
 
 void KrZovoDozoda::handleAppData(const std::string& text) {
     _apps.clear();
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    rapidjson::Document doc;  // iterative: a deeply nested answer must not exhaust the stack
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return;
     auto list = doc.FindMember("otherapp");
     if (list == doc.MemberEnd()) return;
