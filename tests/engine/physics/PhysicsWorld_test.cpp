@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -252,6 +253,36 @@ TEST_F(PhysicsTest, AutoStepOffMeansNoMotionAndNoEvents) {
     frames(1);
     EXPECT_EQ(count(true, "ball", "ground"), 1);
     EXPECT_LT(b->getPositionX(), 1.0f);  // one frame of motion, not a second's worth saved up
+}
+
+TEST_F(PhysicsTest, AForceActsOverEverySubstepOfItsFrameOnly) {
+    world->setSpeed(5.0f);
+    world->setSubsteps(10);
+    Node* pushed = ball(Vec2(0, 0), "pushed");
+    PhysicsBody* body = pushed->getPhysicsBody();
+    body->setGravityEnable(false);
+    frames(1);
+    body->applyForce(Vec2(600, 0));
+    frames(1);
+    // F / m over the frame's simulated time (speed x dt), not more for more substeps.
+    const float expected = 600 / body->getMass() * 5.0f / 60;
+    EXPECT_NEAR(body->getVelocity().x, expected, expected * 1e-3f);
+    frames(3);
+    EXPECT_NEAR(body->getVelocity().x, expected, expected * 1e-3f);
+}
+
+TEST_F(PhysicsTest, DensityZeroGetsTheDefaultMassAndRotationOffKeepsASetSpin) {
+    Node* spinner = ball(Vec2(0, 0), "spinner");
+    PhysicsBody* body = spinner->getPhysicsBody();
+    body->setGravityEnable(false);
+    EXPECT_FLOAT_EQ(body->getMass(), PhysicsBody::DEFAULT_MASS);
+    EXPECT_TRUE(std::isfinite(body->getMoment()) && body->getMoment() > 0);
+    body->setRotationEnable(false);
+    EXPECT_TRUE(std::isinf(body->getMoment()));
+    body->setAngularVelocity(2.0f);
+    advance(1.0);
+    EXPECT_FLOAT_EQ(body->getAngularVelocity(), 2.0f);
+    EXPECT_GT(std::abs(spinner->getRotation()), 90.0f);  // about 2 radians turned
 }
 
 TEST_F(PhysicsTest, DisabledGravityBodyKeepsItsVelocity) {
