@@ -19,7 +19,8 @@ struct HostEvent {
     engine::Vec2 point;
 };
 
-// Parses a script; a malformed line is reported in `error` (with its number) and stops parsing.
+// Parses a script, appending its events in file order (the host sorts them by time); a malformed
+// line is reported in `error` (with its number) and stops parsing.
 bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
 
 // A tap list, the form the level runs keep: one frame number a line (60 frames a second, frame 0

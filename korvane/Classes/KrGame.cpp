@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "Classes/Config.h"
 #include "KrAdsManager.h"
 #include "KrSettings.h"
 #include "KrUtils.h"
@@ -45,7 +46,7 @@ KrGame::KrGame() {
     const KrSettings::Values& settings = KrSettings::get();
     // Joined as they stand: the key and the id are hexadecimal and the base ends with "/".
     _requestUrl = settings.managementBaseUrl + "getdata/api_key=" + settings.apiKey +
-                  "&id=" + settings.promotionId;
+                  "&id=" + Config::ZOVODOZODA_ID();
     // The advert manager comes first: the Java part gets the unit ids before any other message.
     KrAdsManager::getInstance();
     Krlog::setEnabled(settings.showLog);

@@ -1,5 +1,7 @@
 #include "KrSettings.h"
 
+#include "Classes/Config.h"
+
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -49,6 +51,18 @@ void KrSettings::resetForTest() {
 
 KrSettings::Values KrSettings::load() {
     Values values;
+    values.gamePackageName = Config::GAME_PACKAGE_NAME;
+    values.appName = Config::APP_NAME;
+    values.admobBannerId = Config::ADMOB_BANNER_ID;
+    values.admobInterstitialId = Config::ADMOB_INTERSTITIAL_ID;
+    values.admobRewardId = Config::ADMOB_REWARD_AD_ID;
+    values.admobNativeId = Config::ADMOB_NATIVE_ID;
+    values.mopubBannerId = Config::MOPUB_BANNER_ID;
+    values.mopubInterstitialId = Config::MOPUB_INTERSTITIAL_ID;
+    values.mopubRewardId = Config::MOPUB_REWARD_AD_ID;
+    values.bannerPosition = Config::ADS_BANNER_POSITION;
+    values.showLog = Config::SHOW_LOG;
+
     std::string text = engine::FileUtils::getInstance()->getStringFromFile(kSettingsFile);
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
@@ -60,18 +74,6 @@ KrSettings::Values KrSettings::load() {
         readText(doc, "apiKey", values.apiKey);
         readText(doc, "promotionId", values.promotionId);
         readText(doc, "attributionHost", values.attributionHost);
-        readText(doc, "gamePackageName", values.gamePackageName);
-        readText(doc, "appName", values.appName);
-        readText(doc, "admobBannerId", values.admobBannerId);
-        readText(doc, "admobInterstitialId", values.admobInterstitialId);
-        readText(doc, "admobRewardId", values.admobRewardId);
-        readText(doc, "admobNativeId", values.admobNativeId);
-        readText(doc, "mopubBannerId", values.mopubBannerId);
-        readText(doc, "mopubInterstitialId", values.mopubInterstitialId);
-        readText(doc, "mopubRewardId", values.mopubRewardId);
-        readText(doc, "bannerPosition", values.bannerPosition);
-        auto log = doc.FindMember("showLog");
-        if (log != doc.MemberEnd() && log->value.IsBool()) values.showLog = log->value.GetBool();
     }
     readEnvironment("PEBBLECREST_KR_BASE_URL", values.managementBaseUrl);
     readEnvironment("PEBBLECREST_KR_API_KEY", values.apiKey);

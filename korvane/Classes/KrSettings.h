@@ -2,13 +2,13 @@
 #include <string>
 
 // The settings of the in-house library: the management server's base address (ends with "/"),
-// the remote-configuration API key, the cross-promotion id, the attribution service's host, the
-// game's package id and name, the advert unit ids and the log switch. They are read once, on
-// first use, from "korvane/settings.json" (found through the search paths); the environment
-// variables PEBBLECREST_KR_BASE_URL, PEBBLECREST_KR_API_KEY, PEBBLECREST_KR_PROMOTION_ID and
-// PEBBLECREST_KR_ATTRIBUTION_HOST win over the file. A missing or malformed file leaves the
-// addresses and ids empty (the library then asks nothing of the network); nothing of the file
-// is ever logged.
+// the remote-configuration API key, the cross-promotion id and the attribution service's host,
+// read once, on first use, from "korvane/settings.json" (found through the search paths); the
+// environment variables PEBBLECREST_KR_BASE_URL, PEBBLECREST_KR_API_KEY,
+// PEBBLECREST_KR_PROMOTION_ID and PEBBLECREST_KR_ATTRIBUTION_HOST win over the file. A missing or
+// malformed file leaves them empty (the library then asks nothing of the network); nothing of the
+// file is ever logged. The other values start as the application's constants (`Config`); tests
+// may change any of them.
 class KrSettings {
 public:
     struct Values {
@@ -16,8 +16,8 @@ public:
         std::string apiKey;
         std::string promotionId;
         std::string attributionHost;
-        std::string gamePackageName = "com.quillfen.pebblecrest";
-        std::string appName = "Pebble_Crest";
+        std::string gamePackageName;
+        std::string appName;
         std::string admobBannerId;
         std::string admobInterstitialId;
         std::string admobRewardId;
@@ -25,7 +25,7 @@ public:
         std::string mopubBannerId;
         std::string mopubInterstitialId;
         std::string mopubRewardId;
-        std::string bannerPosition = "Bottom";
+        std::string bannerPosition;
         bool showLog = false;
     };
 
