@@ -196,7 +196,7 @@ void KrAdsManager::showChartBoostHome() {
 
 void KrAdsManager::handleAppData(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
 }
 
 void KrAdsManager::loadAdmobBanner() {

@@ -5,6 +5,8 @@
 #include <rapidjson/writer.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "Classes/Config.h"
 #include "KrAdsManager.h"
@@ -29,6 +31,30 @@ std::unique_ptr<KrGame>& slot() {
 void readSwitch(const rapidjson::Value& object, const char* name, bool& flag) {
     auto it = object.FindMember(name);
     if (it != object.MemberEnd() && it->value.IsBool()) flag = it->value.GetBool();
+}
+
+// Far deeper than any configuration answer; the custom text is written back recursively, so a
+// deeper answer would exhaust the stack.
+constexpr size_t kMaxNesting = 128;
+
+// Walks with a list of its own, not by recursion, for the same reason.
+bool nestedDeeperThan(const rapidjson::Value& root, size_t limit) {
+    std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit) return true;
+        if (value->IsArray()) {
+            for (const rapidjson::Value& element : value->GetArray())
+                if (element.IsArray() || element.IsObject())
+                    pending.emplace_back(&element, depth + 1);
+        } else if (value->IsObject()) {
+            for (const auto& member : value->GetObject())
+                if (member.value.IsArray() || member.value.IsObject())
+                    pending.emplace_back(&member.value, depth + 1);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -86,8 +112,12 @@ void KrGame::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* r
 
 bool KrGame::handleData(const std::string& text) {
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (nestedDeeperThan(doc, kMaxNesting)) {
+        engine::logWarning("korvane: a configuration answer nested too deeply was ignored");
+        return false;
+    }
     // The answer may be large and is the server's business: only its size is logged.
     Krlog::i("Http Test, dump data: %zu bytes", text.size());
     KrAdsManager::getInstance()->handleAppData(text);

@@ -74,8 +74,8 @@ KrZovoDozoda::KrZovoDozoda() {
 
 void KrZovoDozoda::handleAppData(const std::string& text) {
     _apps.clear();
-    rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    rapidjson::Document doc;  // iterative: a deeply nested answer must not exhaust the stack
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return;
     auto list = doc.FindMember("otherapp");
     if (list == doc.MemberEnd()) return;
@@ -316,8 +316,16 @@ bool loadIcon(engine::Node* node, const std::string& path) {
     return view && !path.empty() && view->loadTexture(path);
 }
 
+// Counts characters, not bytes: a name with accents is cut after its 25th character, never
+// inside one.
 std::string shortName(const std::string& name) {
-    return name.size() >= 25 ? name.substr(0, 25) + "..." : name;
+    constexpr size_t kShown = 25;
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (characters++ == kShown) return name.substr(0, i) + "...";
+    }
+    return characters == kShown ? name + "..." : name;
 }
 
 }  // namespace

@@ -152,3 +152,22 @@ TEST_F(RemoteConfiguration, AReplyOfAnotherTagOnlyRecordsTheCode) {
     EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 201);
     EXPECT_FALSE(KrGame::getInstance()->isRewardReview());
 }
+
+TEST_F(RemoteConfiguration, ADeeplyNestedAnswerChangesNothingAndKeepsTheCache) {
+    ASSERT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
+    resetKorvane();
+    const size_t depth = 1u << 20;  // well under the body cap
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    httpScript().reply(requestUrl(), 200,
+                       "{\"customjson\": {\"isAppflyer\": true, \"x\": " + deep + "}}");
+    KrGame::getInstance()->requestData();
+    deliverHttp();
+    EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 200);
+    EXPECT_FALSE(KrGame::getInstance()->isAppflyer());
+    EXPECT_EQ(KrGame::getInstance()->getCustomJsonString(), "");
+    EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+
+    EXPECT_FALSE(KrGame::getInstance()->handleData(std::string(depth, '[')));
+    KrZovoDozoda::getInstance()->handleAppData("{\"otherapp\": " + deep + "}");
+    EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 0);
+}

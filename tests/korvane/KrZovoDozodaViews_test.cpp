@@ -174,6 +174,21 @@ TEST_F(PromotionViews, RewardNamesAreCutFromTwentyFiveCharacters) {
     EXPECT_EQ(
         dynamic_cast<engine::ui::ListView*>(again->getChildByName("listview"))->getItems().size(),
         1u);
+
+    // Characters, not bytes: 24 accented letters stay whole, 26 are cut after the 25th.
+    std::string accented24, accented26;
+    for (int i = 0; i < 24; ++i) accented24 += "\u00e9";
+    accented26 = accented24 + "\u00e9\u00e8";
+    loadApps(app("c", accented24) + "," + app("d", accented26), {"c_i.png", "d_i.png"});
+    Node* accented = zovo()->getMoreGameListViewReward();
+    auto* rows = dynamic_cast<engine::ui::ListView*>(accented->getChildByName("listview"));
+    ASSERT_EQ(rows->getItems().size(), 2u);
+    auto name = [&](size_t i) {
+        return static_cast<engine::ui::Text*>(rows->getItems()[i]->getChildByName("lb_name"))
+            ->getString();
+    };
+    EXPECT_EQ(name(0), accented24);
+    EXPECT_EQ(name(1), accented24 + "\u00e9...");
 }
 
 TEST_F(PromotionViews, PageViewsPlaceIconsOnTheGridAndMarkEachPage) {
