@@ -302,7 +302,9 @@ void AudioEngine::advance(float seconds) {
     }
     // Callbacks last: they may play, stop or query sounds.
     for (int id : finished) {
-        Sound sound = std::move(registry().sounds.at(id));
+        auto it = registry().sounds.find(id);
+        if (it == registry().sounds.end()) continue;  // an earlier callback stopped it
+        Sound sound = std::move(it->second);
         retire(id, AudioState::FINISHED);
         note("finished " + std::to_string(id));
         if (sound.onFinish) sound.onFinish(id, sound.path);

@@ -49,7 +49,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     _listeners.push_back(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
+                                                        int fixedPriority) {
     if (!listener || listener->_registered) return;
     listener->retain();
     listener->_registered = true;
@@ -59,8 +60,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     _listeners.push_back(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& name,
-                                                             std::function<void(EventCustom*)> callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& name, std::function<void(EventCustom*)> callback) {
     EventListenerCustom* l = EventListenerCustom::create(name, std::move(callback));
     addEventListenerWithFixedPriority(l, 1);
     return l;
@@ -86,7 +87,8 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
     for (EventListener* l : _listeners)
-        if (l->getType() == EventListener::Type::CUSTOM && static_cast<EventListenerCustom*>(l)->getEventName() == name)
+        if (l->getType() == EventListener::Type::CUSTOM &&
+            static_cast<EventListenerCustom*>(l)->getEventName() == name)
             l->_removed = true;
     purge();
 }
@@ -105,7 +107,8 @@ void EventDispatcher::purge() {
     for (EventListener* l : _listeners)
         if (l->_removed) dropped.push_back(l);
     if (dropped.empty()) return;
-    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), [](EventListener* l) { return l->_removed; }),
+    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(),
+                                    [](EventListener* l) { return l->_removed; }),
                      _listeners.end());
     for (EventListener* l : dropped) {
         l->_registered = false;
@@ -115,14 +118,19 @@ void EventDispatcher::purge() {
 }
 
 size_t EventDispatcher::listenerCount() const {
-    return std::count_if(_listeners.begin(), _listeners.end(), [](EventListener* l) { return !l->_removed; });
+    return std::count_if(_listeners.begin(), _listeners.end(),
+                         [](EventListener* l) { return !l->_removed; });
 }
 
 bool EventDispatcher::isListening(const EventListener* l) const {
     if (l->_removed || !l->_enabled) return false;
     if (l->_fixedPriority != 0) return true;
     Node* node = l->_node;
-    if (!node || !node->isRunning() || !node->isVisibleInTree()) return false;
+    if (!node || !node->isRunning()) return false;
+    // Hiding a node stops what a player aims at it (touches, keys), not what the game posts to
+    // it: a physics contact heard at begin must be heard at its separate too.
+    bool aimed = l->getType() != EventListener::Type::CUSTOM;
+    if (aimed && !node->isVisibleInTree()) return false;
     Scene* running = Director::getInstance()->getRunningScene();
     return running && node->getScene() == running;
 }
@@ -132,7 +140,8 @@ namespace {
 void numberNodes(Node* node, std::unordered_map<const Node*, unsigned>& order, unsigned& counter) {
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberNodes(children[i], order, counter);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberNodes(children[i], order, counter);
     order[node] = ++counter;
     for (; i < children.size(); ++i) numberNodes(children[i], order, counter);
 }
@@ -143,17 +152,22 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
     for (EventListener* l : _listeners)
         if (l->getType() == type && isListening(l)) result.push_back(l);
     std::unordered_map<const Node*, unsigned> order;
-    bool needOrder = std::any_of(result.begin(), result.end(), [](EventListener* l) { return l->_fixedPriority == 0; });
+    bool needOrder = std::any_of(result.begin(), result.end(),
+                                 [](EventListener* l) { return l->_fixedPriority == 0; });
     if (needOrder) {
         unsigned counter = 0;
-        if (Scene* running = Director::getInstance()->getRunningScene()) numberNodes(running, order, counter);
+        if (Scene* running = Director::getInstance()->getRunningScene())
+            numberNodes(running, order, counter);
     }
-    auto rank = [&](EventListener* l) { return l->_fixedPriority < 0 ? 0 : l->_fixedPriority == 0 ? 1 : 2; };
+    auto rank = [&](EventListener* l) {
+        return l->_fixedPriority < 0 ? 0 : l->_fixedPriority == 0 ? 1 : 2;
+    };
     std::stable_sort(result.begin(), result.end(), [&](EventListener* a, EventListener* b) {
         int ra = rank(a), rb = rank(b);
         if (ra != rb) return ra < rb;
         if (ra != 1) {
-            if (a->_fixedPriority != b->_fixedPriority) return a->_fixedPriority < b->_fixedPriority;
+            if (a->_fixedPriority != b->_fixedPriority)
+                return a->_fixedPriority < b->_fixedPriority;
             return a->_order < b->_order;
         }
         unsigned oa = order[a->_node], ob = order[b->_node];
@@ -186,7 +200,8 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
                 if (l->onTouchMoved) l->onTouchMoved(touch, &event);
             } else {
                 l->_claimed.erase(claimed);
-                auto& handler = code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
+                auto& handler =
+                    code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
                 if (handler) handler(touch, &event);
             }
             if (l->_swallow) swallowed = true;
@@ -198,20 +213,28 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
         for (EventListener* base : _listeners)
             if (base->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
                 auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->_claimed;
-                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch->getID()), claimed.end());
+                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch->getID()),
+                              claimed.end());
             }
 
     if (!swallowed) {
-        std::vector<EventListener*> allAtOnce = orderedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
+        std::vector<EventListener*> allAtOnce =
+            orderedListeners(EventListener::Type::TOUCH_ALL_AT_ONCE);
         std::vector<Touch*> touches{touch};
         for (EventListener* base : allAtOnce) {
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
             if (event.isStopped() || l->_removed) continue;
             event.setCurrentTarget(l->_node);
             switch (code) {
-                case EventTouch::EventCode::BEGAN: if (l->onTouchesBegan) l->onTouchesBegan(touches, &event); break;
-                case EventTouch::EventCode::MOVED: if (l->onTouchesMoved) l->onTouchesMoved(touches, &event); break;
-                case EventTouch::EventCode::ENDED: if (l->onTouchesEnded) l->onTouchesEnded(touches, &event); break;
+                case EventTouch::EventCode::BEGAN:
+                    if (l->onTouchesBegan) l->onTouchesBegan(touches, &event);
+                    break;
+                case EventTouch::EventCode::MOVED:
+                    if (l->onTouchesMoved) l->onTouchesMoved(touches, &event);
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    if (l->onTouchesEnded) l->onTouchesEnded(touches, &event);
+                    break;
                 case EventTouch::EventCode::CANCELLED:
                     if (l->onTouchesCancelled) l->onTouchesCancelled(touches, &event);
                     break;
@@ -254,7 +277,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Type::CUSTOM);
     for (EventListener* base : listeners) {
         auto* l = static_cast<EventListenerCustom*>(base);
-        if (event->isStopped() || l->_removed || l->getEventName() != custom->getEventName()) continue;
+        if (event->isStopped() || l->_removed || l->getEventName() != custom->getEventName())
+            continue;
         if (l->onEvent) l->onEvent(custom);
     }
     for (EventListener* l : listeners) l->release();

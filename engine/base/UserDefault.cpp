@@ -20,6 +20,36 @@ std::unique_ptr<UserDefault>& instance() {
 void flushAtExit() {
     if (instance()) instance()->flush();
 }
+
+// XML readers drop a text of blanks only and turn carriage returns into line feeds, and other
+// control characters are not XML at all: such texts are stored as hexadecimal bytes.
+bool needsHex(const std::string& text) {
+    bool blanksOnly = true;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\n' && c != '\t') return true;
+        if (c != ' ' && c != '\n' && c != '\t') blanksOnly = false;
+    }
+    return !text.empty() && blanksOnly;
+}
+
+std::string toHex(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 15];
+    }
+    return hex;
+}
+
+std::string fromHex(const std::string& hex) {
+    std::string text;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        text += static_cast<char>(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
+    return text;
+}
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -40,7 +70,9 @@ void UserDefault::destroyInstance() {
     instance().reset();
 }
 
-void UserDefault::dropInstanceForTest() { instance().reset(); }
+void UserDefault::dropInstanceForTest() {
+    instance().reset();
+}
 
 std::string UserDefault::filePath() const {
     return FileUtils::getInstance()->getWritablePath() + "UserDefault.xml";
@@ -55,11 +87,14 @@ void UserDefault::load() {
         return;
     }
     const tinyxml2::XMLElement* root = doc.FirstChildElement("settings");
-    for (auto* e = root ? root->FirstChildElement("entry") : nullptr; e; e = e->NextSiblingElement("entry")) {
+    for (auto* e = root ? root->FirstChildElement("entry") : nullptr; e;
+         e = e->NextSiblingElement("entry")) {
         const char* key = e->Attribute("key");
         const char* type = e->Attribute("type");
         if (!key) continue;
-        _values[key] = Entry{type ? type : "string", e->GetText() ? e->GetText() : ""};
+        std::string text = e->GetText() ? e->GetText() : "";
+        if (e->Attribute("encoding", "hex")) text = fromHex(text);
+        _values[key] = Entry{type ? type : "string", std::move(text)};
     }
 }
 
@@ -88,7 +123,8 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
     return e ? parseDouble(e->text) : defaultValue;
 }
 
-std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+std::string UserDefault::getStringForKey(const std::string& key,
+                                         const std::string& defaultValue) const {
     const Entry* e = find(key);
     return e ? e->text : defaultValue;
 }
@@ -98,11 +134,21 @@ void UserDefault::set(const std::string& key, const char* type, std::string text
     _dirty = true;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool v) { set(key, "bool", v ? "true" : "false"); }
-void UserDefault::setIntegerForKey(const std::string& key, int v) { set(key, "int", std::to_string(v)); }
-void UserDefault::setFloatForKey(const std::string& key, float v) { set(key, "float", formatNumber(v)); }
-void UserDefault::setDoubleForKey(const std::string& key, double v) { set(key, "double", formatNumber(v)); }
-void UserDefault::setStringForKey(const std::string& key, const std::string& v) { set(key, "string", v); }
+void UserDefault::setBoolForKey(const std::string& key, bool v) {
+    set(key, "bool", v ? "true" : "false");
+}
+void UserDefault::setIntegerForKey(const std::string& key, int v) {
+    set(key, "int", std::to_string(v));
+}
+void UserDefault::setFloatForKey(const std::string& key, float v) {
+    set(key, "float", formatNumber(v));
+}
+void UserDefault::setDoubleForKey(const std::string& key, double v) {
+    set(key, "double", formatNumber(v));
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& v) {
+    set(key, "string", v);
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     if (_values.erase(key)) _dirty = true;
@@ -118,7 +164,12 @@ bool UserDefault::flush() {
         tinyxml2::XMLElement* e = doc.NewElement("entry");
         e->SetAttribute("key", key.c_str());
         e->SetAttribute("type", entry.type.c_str());
-        e->SetText(entry.text.c_str());
+        if (needsHex(entry.text)) {
+            e->SetAttribute("encoding", "hex");
+            e->SetText(toHex(entry.text).c_str());
+        } else {
+            e->SetText(entry.text.c_str());
+        }
         root->InsertEndChild(e);
     }
     tinyxml2::XMLPrinter printer;

@@ -119,6 +119,21 @@ TEST_F(AudioTest, StoppedSoundsDoNotCallBack) {
     EXPECT_EQ(AudioEngine::getPlayingAudioCount(), 0);
 }
 
+TEST_F(AudioTest, AFinishCallbackMayStopASoundThatEndsInTheSameFrame) {
+    std::vector<int> finished;
+    int one = AudioEngine::play2d(kHalfSecond);
+    int two = AudioEngine::play2d(kHalfSecond);
+    AudioEngine::setFinishCallback(one, [&](int id, const std::string&) {
+        finished.push_back(id);
+        AudioEngine::stopAll();
+    });
+    AudioEngine::setFinishCallback(two,
+                                   [&](int id, const std::string&) { finished.push_back(id); });
+    frames(30);
+    EXPECT_EQ(finished, std::vector<int>{one});
+    EXPECT_EQ(AudioEngine::getState(two), State::STOPPED);
+}
+
 TEST_F(AudioTest, VolumesAreKeptPerSoundWithinZeroToOne) {
     int id = AudioEngine::play2d(kHalfSecond, false, 0.3f);
     EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), 0.3f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -33,6 +34,16 @@ TEST_F(SettingsTest, EveryTypeSurvivesANormalRestartWithoutAFlush) {
     EXPECT_DOUBLE_EQ(settings()->getDoubleForKey("day\"count\""), 12345.5);
     EXPECT_EQ(settings()->getStringForKey("name & more"), "A <b> \"c\" & d");
     EXPECT_EQ(settings()->getIntegerForKey("missing", 9), 9);
+}
+
+TEST_F(SettingsTest, TextsOfBlanksAndControlCharactersSurviveARestart) {
+    const std::vector<std::string> texts = {
+        " ", "\t", "\n", "a\r\nb", "\r", "a\x01z", "  x  ", "line\nline\tend", ""};
+    for (size_t i = 0; i < texts.size(); ++i)
+        settings()->setStringForKey(std::to_string(i), texts[i]);
+    UserDefault::destroyInstance();
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(settings()->getStringForKey(std::to_string(i), "missing"), texts[i]) << i;
 }
 
 TEST_F(SettingsTest, AFlushedValueSurvivesACrashAndAnUnflushedOneIsTheOnlyLoss) {

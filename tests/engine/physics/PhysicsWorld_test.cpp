@@ -154,6 +154,19 @@ TEST_F(PhysicsTest, SensorReportsBeginAndSeparateWithPointsAndNeverPushes) {
     EXPECT_NEAR(begin.data.normal.y, begin.a == "ball" ? -1 : 1, 0.01f);
 }
 
+TEST_F(PhysicsTest, ContactsStillReachAListenerWhoseNodeIsHidden) {
+    auto* gateBody = PhysicsBody::createBox(Size(100, 20), kSolid);
+    gateBody->setDynamic(false);
+    gateBody->getFirstShape()->setSensor(true);
+    place(gateBody, Vec2(0, 0), "gate");
+    ball(Vec2(0, 40));
+    for (int i = 0; i < 180 && heard.empty(); ++i) frames(1);
+    ASSERT_EQ(count(true, "ball", "gate"), 1);
+    scene->setVisible(false);  // hiding is for drawing and touches, not for contacts
+    advance(3.0);
+    EXPECT_EQ(count(false, "ball", "gate"), 1);
+}
+
 TEST_F(PhysicsTest, RefusedBeginIgnoresThePairUntilItSeparates) {
     ground(-10, 10);
     Node* b = ball(Vec2(0, 40));
