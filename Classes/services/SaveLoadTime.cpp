@@ -8,6 +8,7 @@ namespace {
 
 const char* const kLastNewDay = "lastdkgjyday7play";
 const char* const kLastSeenDay = "laslslongydayplay";
+constexpr int kHalfYearDays = 183;
 
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -52,6 +53,11 @@ bool SaveLoadTime::isLongTimePlay() {
     store()->setIntegerForKey(kLastSeenDay, now.yearDay);
     if (stored == 0) return false;
     int days = now.yearDay - stored;
-    if (days < 0) days += isLeapYear(now.year - 1) ? 366 : 365;  // last seen in an earlier year
+    if (days < 0) {
+        // A day far later in the year was last seen in the year before; a day only a little
+        // later means the clock was set back (or a time zone crossed at midnight): no absence.
+        if (-days < kHalfYearDays) return false;
+        days += isLeapYear(now.year - 1) ? 366 : 365;
+    }
     return days > 1;
 }

@@ -14,7 +14,7 @@ public:
     // True (and today stored) when today is a later day than the stored one, across a new year.
     bool isNewYDayPlay();
     // Stores today; true when more than one day has passed since the stored day. Across a new
-    // year the days are counted over the year boundary.
+    // year the days are counted over the year boundary; a clock set back is no absence.
     bool isLongTimePlay();
 
 private:

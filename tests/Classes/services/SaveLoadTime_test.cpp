@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Days, SaveLoadTimeAbsence,
                                            AbsenceCase{100, 101, false},
                                            AbsenceCase{100, 100, false},
                                            AbsenceCase{364, 0, false},  // 31 Dec to 1 Jan
-                                           AbsenceCase{364, 1, true}, AbsenceCase{300, 2, true}));
+                                           AbsenceCase{364, 1, true}, AbsenceCase{300, 2, true},
+                                           // the clock set back, or a time zone crossed at
+                                           // midnight: no new year, no absence
+                                           AbsenceCase{101, 100, false}));
 
 TEST_F(SaveLoadTimeTest, NewDayAcrossTheYear) {
     days()->setLastYDayPlay(364);
