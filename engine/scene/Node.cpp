@@ -78,14 +78,19 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     addChild(child, localZOrder);
 }
 
-void Node::detachChild(Node* child, size_t index, bool doCleanup) {
+void Node::detachChild(Node* child, bool doCleanup) {
+    RefPtr<Node> keep(child);
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (doCleanup) child->cleanup();
+    // Leaving can call back into the game (a body's separates), which may remove the child
+    // itself: then it is gone already, and its place in the list is no longer known.
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) return;
     child->setParent(nullptr);
-    _children.erase(_children.begin() + static_cast<long>(index));
+    _children.erase(it);
     onChildrenChanged();
     child->release();
 }
@@ -94,7 +99,7 @@ void Node::removeChild(Node* child, bool doCleanup) {
     if (!child) return;
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
-    detachChild(child, static_cast<size_t>(it - _children.begin()), doCleanup);
+    detachChild(child, doCleanup);
 }
 
 void Node::removeChildByTag(int tag, bool doCleanup) { removeChild(getChildByTag(tag), doCleanup); }
@@ -106,7 +111,7 @@ void Node::removeChildByName(const std::string& name, bool doCleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
-    while (!_children.empty()) detachChild(_children.back(), _children.size() - 1, doCleanup);
+    while (!_children.empty()) detachChild(_children.back(), doCleanup);
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }

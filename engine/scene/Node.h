@@ -159,7 +159,7 @@ public:
 protected:
     virtual void onChildrenChanged() {}
     void setParent(Node* parent) { _parent = parent; }
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
 
     std::string _name;
     int _tag = INVALID_TAG;

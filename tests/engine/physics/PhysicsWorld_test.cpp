@@ -202,6 +202,23 @@ TEST_F(PhysicsTest, RemovingATouchingBodyDeliversSeparateFirst) {
     actor->release();
 }
 
+TEST_F(PhysicsTest, ASeparateHandlerMayRemoveTheNodeThatIsLeaving) {
+    ground(-10, 10);
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    RefPtr<Node> b = place(PhysicsBody::createCircle(10, kSolid), Vec2(0, 15), "ball", holder);
+    RefPtr<Node> sibling = Node::create();
+    holder->addChild(sibling.get());
+    onSeparate = [&](PhysicsContact&) { b->removeFromParent(); };
+    advance(1.0);
+    ASSERT_EQ(count(true, "ball", "ground"), 1);
+    b->removeFromParent();
+    EXPECT_EQ(count(false, "ball", "ground"), 1);
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(holder->getChildren(), std::vector<Node*>{sibling.get()});
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+}
+
 TEST_F(PhysicsTest, RemovalFromInsideABeginIsDeferredAndStillSeparates) {
     ground(-10, 10);
     Node* b = ball(Vec2(0, 15));
