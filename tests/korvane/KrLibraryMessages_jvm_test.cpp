@@ -139,6 +139,12 @@ TEST_F(LibraryMessages, LogLinesTravelOnlyWhileTheSwitchIsOnAndAreCut) {
     const ValueMap params = sent()[0].params.asValueMap();
     EXPECT_EQ(engine::valueAt(params, "logType").asString(), "w");
     EXPECT_EQ(engine::valueAt(params, "logMessage").asString(), std::string(16384, 'x'));
+
+    // A character that the cut would split is left out whole, not the line.
+    Krlog::i("%s\u00e9", std::string(16383, 'y').c_str());
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(engine::valueAt(sent()[1].params.asValueMap(), "logMessage").asString(),
+              std::string(16383, 'y'));
 }
 
 TEST_F(LibraryMessages, PlatformQueriesAskTheJavaPart) {
