@@ -307,14 +307,15 @@ void UserData::saveDataGameToServer() {
     std::string playerId = facebook->isLoggedIn() ? facebook->getUserID() : KrUtils::getDeviceId();
     if (playerId.empty()) return;
 
-    clearLevelSentToServerFail();
+    // The level is stored as in flight before it leaves the queue, and the rest of the queue is
+    // written in one go: a game killed between any two writes still has every level somewhere.
     int level = levels.front();
-    for (size_t i = 1; i < levels.size(); ++i) setLevelSentToServerFail(levels[i]);
     if (_uploadsInFlight[level]++ == 0) {
         std::vector<int> inFlight = readLevelList(kUploadsInFlight);
         inFlight.push_back(level);
         writeLevelList(kUploadsInFlight, inFlight);
     }
+    writeLevelList(kUploadQueue, std::vector<int>(levels.begin() + 1, levels.end()));
 
     ProtocolUser* server = ProtocolUser::getInstance();
     ProtocolUser::Fields game{{SharedKeys::level, toStr(level)},

@@ -187,7 +187,9 @@ bool FileUtils::writeAtomically(const char* bytes, size_t size, const std::strin
         logError("cannot open a temporary file for %s", fullPath.c_str());
         return false;
     }
-    if (_crashAfterBytes >= 0) {
+    if (_crashAfterBytes >= 0 && _writesBeforeCrash > 0) {
+        --_writesBeforeCrash;
+    } else if (_crashAfterBytes >= 0) {
         // The simulated crash: part of the bytes reach the temporary file, nothing is renamed.
         size_t part = std::min(size, static_cast<size_t>(_crashAfterBytes));
         writeAll(fd, bytes, part);

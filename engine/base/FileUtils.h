@@ -28,8 +28,8 @@ public:
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
-    std::string getStringFromFile(const std::string& filename) const;  // "" when missing
-    Data getDataFromFile(const std::string& filename) const;           // empty when missing
+    std::string getStringFromFile(const std::string& filename) const;    // "" when missing
+    Data getDataFromFile(const std::string& filename) const;             // empty when missing
     bool readFile(const std::string& filename, std::string& out) const;  // false when missing
 
     // The writable directory, always ending in "/"; created on first use.
@@ -46,9 +46,13 @@ public:
     bool createDirectory(const std::string& path);
     long getFileSize(const std::string& fullPath) const;  // -1 when missing
 
-    // Test hook: the next atomic writes stop after `bytes` bytes of the temporary file, as if
-    // the process died there (the old file stays, a partial temporary file is left behind).
-    void simulateCrashDuringWrite(long bytes) { _crashAfterBytes = bytes; }
+    // Test hook: after `writesFirst` more atomic writes succeed, the next ones stop after `bytes`
+    // bytes of the temporary file, as if the process died there (the old file stays, a partial
+    // temporary file is left behind). A negative `bytes` ends the simulation.
+    void simulateCrashDuringWrite(long bytes, int writesFirst = 0) {
+        _crashAfterBytes = bytes;
+        _writesBeforeCrash = writesFirst;
+    }
 
 private:
     bool writeAtomically(const char* bytes, size_t size, const std::string& fullPath);
@@ -58,6 +62,7 @@ private:
     std::vector<std::string> _searchPaths;
     mutable std::string _writablePath;
     long _crashAfterBytes = -1;
+    int _writesBeforeCrash = 0;
 };
 
 // Joins two path parts with exactly one "/".

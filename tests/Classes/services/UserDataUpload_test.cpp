@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include "KrUtils.h"
+
+#include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "services/SdkboxAgent.h"
 #include "services/UserData.h"
@@ -159,3 +162,24 @@ TEST_F(UserDataUploadTest, WithoutAServerConnectionTheUploadFailsInALaterFrame) 
     frames(1);
     EXPECT_EQ(queueText(), "[7,3]");
 }
+
+// The game killed while an upload starts, after each of the settings writes it makes: every
+// queued level is still there in the next run, queued or in flight.
+class UserDataUploadCrash : public UserDataUploadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UserDataUploadCrash, LosesNoQueuedLevel) {
+    signIn();
+    setQueueText("[3,7,9]");
+    ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(10, GetParam());
+    user()->saveDataGameToServer();
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+    engine::UserDefault::dropInstanceForTest();  // nothing unwritten survives the crash
+    resetGameSingletons();
+    installFakes();
+    std::vector<int> levels = user()->getLevelSentToServerFail();
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, (std::vector<int>{3, 7, 9})) << "crashed after " << GetParam() << " writes";
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterWrites, UserDataUploadCrash, ::testing::Values(0, 1, 2, 3, 4));
