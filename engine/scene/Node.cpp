@@ -80,6 +80,9 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::detachChild(Node* child, bool doCleanup) {
     RefPtr<Node> keep(child);
+    // The same handlers may take this node out of its own parent; a node already being
+    // destroyed (a subclass destructor clearing its children) is not revived.
+    RefPtr<Node> keepSelf(getReferenceCount() > 0 ? this : nullptr);
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();

@@ -219,6 +219,20 @@ TEST_F(PhysicsTest, ASeparateHandlerMayRemoveTheNodeThatIsLeaving) {
     EXPECT_EQ(b->getReferenceCount(), 1u);
 }
 
+TEST_F(PhysicsTest, ASeparateHandlerMayRemoveTheParentOfTheNodeThatIsLeaving) {
+    ground(-10, 10);
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    Node* b = place(PhysicsBody::createCircle(10, kSolid), Vec2(0, 15), "ball", holder);
+    onSeparate = [&](PhysicsContact&) { holder->removeFromParent(); };
+    advance(1.0);
+    ASSERT_EQ(count(true, "ball", "ground"), 1);
+    b->removeFromParent();
+    EXPECT_EQ(count(false, "ball", "ground"), 1);
+    EXPECT_EQ(scene->getChildByName("ball"), nullptr);
+    EXPECT_EQ(scene->getChildren().size(), 1u);  // the ground
+}
+
 TEST_F(PhysicsTest, RemovalFromInsideABeginIsDeferredAndStillSeparates) {
     ground(-10, 10);
     Node* b = ball(Vec2(0, 15));
