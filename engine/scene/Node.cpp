@@ -340,6 +340,9 @@ void Node::resume() {
 
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body == _physicsBody) return;
+    // Taking the old body out of its world delivers its separates; their handlers may remove
+    // this node.
+    RefPtr<Node> keepSelf(getReferenceCount() > 0 ? this : nullptr);
     if (body) body->retain();
     if (_physicsBody) {
         if (_running) _physicsBody->onNodeExit(this);

@@ -233,6 +233,18 @@ TEST_F(PhysicsTest, ASeparateHandlerMayRemoveTheParentOfTheNodeThatIsLeaving) {
     EXPECT_EQ(scene->getChildren().size(), 1u);  // the ground
 }
 
+TEST_F(PhysicsTest, ASeparateHandlerMayRemoveTheNodeWhoseBodyIsTakenAway) {
+    ground(-10, 10);
+    Node* b = ball(Vec2(0, 15));
+    onSeparate = [&](PhysicsContact&) { b->removeFromParent(); };
+    advance(1.0);
+    ASSERT_EQ(count(true, "ball", "ground"), 1);
+    b->setPhysicsBody(nullptr);
+    EXPECT_EQ(count(false, "ball", "ground"), 1);
+    EXPECT_EQ(scene->getChildByName("ball"), nullptr);
+    EXPECT_EQ(world->getAllBodies().size(), 1u);  // the ground
+}
+
 TEST_F(PhysicsTest, RemovalFromInsideABeginIsDeferredAndStillSeparates) {
     ground(-10, 10);
     Node* b = ball(Vec2(0, 15));
