@@ -264,9 +264,15 @@ void PhysicsBody::applyType() {
     if (_dynamic) {
         cpBodySetType(_body, CP_BODY_TYPE_DYNAMIC);
         updateMass();
-    } else {
-        cpBodySetType(_body, CP_BODY_TYPE_KINEMATIC);
+        if (_world) _world->activateJoints(this);
+        return;
     }
+    if (_world)
+        for (PhysicsJoint* joint : _joints) {
+            PhysicsBody* other = joint->_bodyA == this ? joint->_bodyB : joint->_bodyA;
+            if (other && !other->isDynamic()) _world->deactivateJoint(joint);
+        }
+    cpBodySetType(_body, CP_BODY_TYPE_KINEMATIC);
 }
 
 void PhysicsBody::setRotationEnable(bool enable) {

@@ -269,6 +269,8 @@ void PhysicsWorld::activateJoint(PhysicsJoint* joint) {
     PhysicsBody* a = joint->_bodyA;
     PhysicsBody* b = joint->_bodyB;
     if (!a || !b || !a->_inSpace || !b->_inSpace || a->_world != this || b->_world != this) return;
+    // Chipmunk aborts on a joint that nothing can move: it waits until a body of it is dynamic.
+    if (!a->isDynamic() && !b->isDynamic()) return;
     cpSpaceAddConstraint(_space, joint->_constraint);
     joint->_inSpace = true;
 }

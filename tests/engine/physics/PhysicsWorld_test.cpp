@@ -10,6 +10,7 @@
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsJointPin.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -326,6 +327,19 @@ TEST_F(PhysicsTest, DensityZeroGetsTheDefaultMassAndRotationOffKeepsASetSpin) {
     advance(1.0);
     EXPECT_FLOAT_EQ(body->getAngularVelocity(), 2.0f);
     EXPECT_GT(std::abs(spinner->getRotation()), 90.0f);  // about 2 radians turned
+}
+
+TEST_F(PhysicsTest, APinBetweenTwoBodiesThatCannotMoveWaitsUntilOneCan) {
+    Node* upper = ball(Vec2(0, 100), "upper");
+    Node* lower = ball(Vec2(0, 50), "lower");
+    world->addJoint(
+        PhysicsJointPin::create(upper->getPhysicsBody(), lower->getPhysicsBody(), Vec2(0, 100)));
+    upper->getPhysicsBody()->setDynamic(false);
+    lower->getPhysicsBody()->setDynamic(false);
+    frames(10);  // a solver given such a pin would stop the process here
+    lower->getPhysicsBody()->setDynamic(true);
+    advance(1.0);
+    EXPECT_NEAR(lower->getPosition().distance(Vec2(0, 100)), 50, 1.0f);  // hangs from the pin
 }
 
 TEST_F(PhysicsTest, DisabledGravityBodyKeepsItsVelocity) {
