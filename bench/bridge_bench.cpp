@@ -11,7 +11,8 @@ namespace {
 
 bool startJavaPart() {
     static bool started = [] {
-        engine::setLogLevel(engine::LogLevel::Warning);  // the per-message debug lines would dominate
+        engine::setLogLevel(
+            engine::LogLevel::Warning);  // the per-message debug lines would dominate
         engine::JvmOptions options;
         options.classPath = PC_JAR_PATH;
         return engine::Jvm::start(options) && NDKHelper::registerNatives();

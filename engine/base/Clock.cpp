@@ -42,7 +42,9 @@ std::unique_ptr<Clock>& installed() {
 }
 }  // namespace
 
-LocalTime Clock::localTime() const { return localTimeAt(nowSeconds()); }
+LocalTime Clock::localTime() const {
+    return localTimeAt(nowSeconds());
+}
 
 LocalTime Clock::localTimeAt(int64_t epochSeconds) const {
     return civilFromSeconds(epochSeconds + utcOffsetSeconds());
@@ -65,7 +67,9 @@ void ManualClock::setLocalTime(int year, int month, int day, int hour, int minut
     _millis = (local - _offset) * 1000;
 }
 
-Clock& clock() { return *installed(); }
+Clock& clock() {
+    return *installed();
+}
 
 Clock& setClock(std::unique_ptr<Clock> c) {
     installed() = c ? std::move(c) : std::make_unique<SystemClock>();

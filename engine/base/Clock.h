@@ -15,12 +15,12 @@ struct LocalTime {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual int64_t nowMillis() const = 0;          // milliseconds since the Unix epoch, UTC
-    virtual int utcOffsetSeconds() const = 0;       // local time minus UTC
-    virtual void advance(double /*seconds*/) {}     // frame time; the system clock ignores it
+    virtual int64_t nowMillis() const = 0;       // milliseconds since the Unix epoch, UTC
+    virtual int utcOffsetSeconds() const = 0;    // local time minus UTC
+    virtual void advance(double /*seconds*/) {}  // frame time; the system clock ignores it
 
     int64_t nowSeconds() const { return nowMillis() / 1000; }
-    LocalTime localTime() const;                    // now, in the local zone
+    LocalTime localTime() const;  // now, in the local zone
     LocalTime localTimeAt(int64_t epochSeconds) const;
 };
 
@@ -37,7 +37,9 @@ public:
         : _millis(epochMillis), _offset(utcOffsetSeconds) {}
     int64_t nowMillis() const override { return _millis; }
     int utcOffsetSeconds() const override { return _offset; }
-    void advance(double seconds) override { _millis += static_cast<int64_t>(seconds * 1000.0 + 0.5); }
+    void advance(double seconds) override {
+        _millis += static_cast<int64_t>(seconds * 1000.0 + 0.5);
+    }
 
     void setMillis(int64_t epochMillis) { _millis = epochMillis; }
     void setUtcOffset(int seconds) { _offset = seconds; }

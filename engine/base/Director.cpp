@@ -69,11 +69,17 @@ void Director::setOpenGLView(GLView* view) {
     _view = view;
 }
 
-Size Director::getWinSize() const { return getVisibleSize(); }
+Size Director::getWinSize() const {
+    return getVisibleSize();
+}
 
-Size Director::getVisibleSize() const { return _view ? _view->getVisibleSize() : Size(1280, 720); }
+Size Director::getVisibleSize() const {
+    return _view ? _view->getVisibleSize() : Size(1280, 720);
+}
 
-Vec2 Director::getVisibleOrigin() const { return _view ? _view->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return _view ? _view->getVisibleOrigin() : Vec2::ZERO;
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!_runningScene && !_nextScene) {
@@ -106,7 +112,9 @@ void Director::swapScenes() {
     _runningScene->onEnterTransitionDidFinish();
 }
 
-void Director::mainLoop() { mainLoop(static_cast<float>(_interval)); }
+void Director::mainLoop() {
+    mainLoop(static_cast<float>(_interval));
+}
 
 void Director::mainLoop(float dt) {
     if (_stopped) return;
@@ -158,7 +166,8 @@ void Director::deliverInput() {
             _eventDispatcher->dispatchKey(e.key, e.pressed);
             continue;
         }
-        auto it = std::find_if(_touches.begin(), _touches.end(), [&](Touch* t) { return t->getID() == e.id; });
+        auto it = std::find_if(_touches.begin(), _touches.end(),
+                               [&](Touch* t) { return t->getID() == e.id; });
         Touch* touch = it == _touches.end() ? nullptr : *it;
         if (e.touchCode == EventTouch::EventCode::BEGAN) {
             if (touch) continue;  // that finger is already down
@@ -170,7 +179,8 @@ void Director::deliverInput() {
         }
         touch->retain();
         _eventDispatcher->dispatchTouch(e.touchCode, touch);
-        if (e.touchCode == EventTouch::EventCode::ENDED || e.touchCode == EventTouch::EventCode::CANCELLED) {
+        if (e.touchCode == EventTouch::EventCode::ENDED ||
+            e.touchCode == EventTouch::EventCode::CANCELLED) {
             _touches.erase(std::find(_touches.begin(), _touches.end(), touch));
             touch->release();
         }

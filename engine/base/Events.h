@@ -13,7 +13,8 @@ class Node;
 // One finger. Locations are in design-resolution points, y up.
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location) : _id(id), _start(location), _previous(location), _location(location) {}
+    Touch(int id, const Vec2& location)
+        : _id(id), _start(location), _previous(location), _location(location) {}
     int getID() const { return _id; }
     Vec2 getLocation() const { return _location; }
     Vec2 getPreviousLocation() const { return _previous; }
@@ -73,7 +74,8 @@ public:
         KEY_SPACE = 59,
         KEY_ENTER = 164,
     };
-    EventKeyboard(KeyCode code, bool pressed) : Event(Type::KEYBOARD), _code(code), _pressed(pressed) {}
+    EventKeyboard(KeyCode code, bool pressed)
+        : Event(Type::KEYBOARD), _code(code), _pressed(pressed) {}
     KeyCode getKeyCode() const { return _code; }
     bool isPressed() const { return _pressed; }
 
@@ -161,7 +163,8 @@ public:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    static EventListenerCustom* create(const std::string& eventName,
+                                       std::function<void(EventCustom*)> callback);
     const std::string& getEventName() const { return _eventName; }
     std::function<void(EventCustom*)> onEvent;
 

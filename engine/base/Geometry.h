@@ -18,9 +18,21 @@ struct Vec2 {
     Vec2 operator-() const { return {-x, -y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
     Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -39,7 +51,9 @@ struct Vec2 {
     }
 };
 using Point = Vec2;
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 struct Size {
     float width = 0, height = 0;
@@ -88,7 +102,8 @@ struct Color3B {
 struct Color4B {
     uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr Color4B() = default;
-    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
     constexpr Color4B(const Color3B& c, uint8_t a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
     bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     static const Color4B WHITE, BLACK, TRANSPARENT_BLACK;
@@ -118,7 +133,11 @@ struct AffineTransform {
     Rect applyToRect(const Rect& r) const;
 };
 
-constexpr float degreesToRadians(float deg) { return deg * 0.01745329252f; }
-constexpr float radiansToDegrees(float rad) { return rad * 57.29577951f; }
+constexpr float degreesToRadians(float deg) {
+    return deg * 0.01745329252f;
+}
+constexpr float radiansToDegrees(float rad) {
+    return rad * 57.29577951f;
+}
 
 }  // namespace engine

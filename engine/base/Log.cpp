@@ -33,20 +33,24 @@ void logV(LogLevel level, const char* format, va_list args) {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
-#define PC_DEFINE_LOG(name, level)             \
-    void name(const char* format, ...) {       \
-        va_list args;                          \
-        va_start(args, format);                \
-        logV(level, format, args);             \
-        va_end(args);                          \
+#define PC_DEFINE_LOG(name, level)       \
+    void name(const char* format, ...) { \
+        va_list args;                    \
+        va_start(args, format);          \
+        logV(level, format, args);       \
+        va_end(args);                    \
     }
 PC_DEFINE_LOG(logDebug, LogLevel::Debug)
 PC_DEFINE_LOG(logInfo, LogLevel::Info)
@@ -67,7 +71,9 @@ LogSink setLogSink(LogSink s) {
     return previous;
 }
 
-void setLogLevel(LogLevel minimum) { minimumLevel() = minimum; }
+void setLogLevel(LogLevel minimum) {
+    minimumLevel() = minimum;
+}
 
 LogCapture::LogCapture() {
     _previous = setLogSink([this](LogLevel level, const std::string& text) {
@@ -78,6 +84,8 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(_previous));
+}
 
 }  // namespace engine

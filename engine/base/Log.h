@@ -28,7 +28,9 @@ public:
     LogCapture();
     ~LogCapture();
     const std::string& text() const { return _text; }
-    bool contains(const std::string& fragment) const { return _text.find(fragment) != std::string::npos; }
+    bool contains(const std::string& fragment) const {
+        return _text.find(fragment) != std::string::npos;
+    }
     void clear() { _text.clear(); }
 
 private:

@@ -11,7 +11,9 @@ std::mt19937& generator() {
 }
 }  // namespace
 
-void setRandomSeed(uint32_t seed) { generator().seed(seed); }
+void setRandomSeed(uint32_t seed) {
+    generator().seed(seed);
+}
 
 int random(int min, int max) {
     if (max <= min) return min;
@@ -23,8 +25,12 @@ float random(float min, float max) {
     return std::uniform_real_distribution<float>(min, max)(generator());
 }
 
-float rand_0_1() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(generator()); }
+float rand_0_1() {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(generator());
+}
 
-uint32_t randomBits() { return generator()(); }
+uint32_t randomBits() {
+    return generator()();
+}
 
 }  // namespace engine

@@ -7,8 +7,8 @@ namespace engine {
 // The settings store: typed values under arbitrary text keys, kept in "UserDefault.xml" in the
 // writable directory. Keys are stored as attribute values (some begin with a digit, so they can
 // never be element names); a text XML would not keep as it is (blanks only, control characters)
-// is stored as hexadecimal bytes under encoding="hex". `flush` writes the file atomically; values set without a flush are
-// written when the process ends normally.
+// is stored as hexadecimal bytes under encoding="hex". `flush` writes the file atomically; values
+// set without a flush are written when the process ends normally.
 class UserDefault {
 public:
     static UserDefault* getInstance();

@@ -15,20 +15,35 @@ const ValueMap kEmptyMap;
 const ValueMapIntKey kEmptyIntKeyMap;
 }  // namespace
 
-Value::Value(unsigned char v) : _type(Type::BYTE) { _field.byteVal = v; }
-Value::Value(int v) : _type(Type::INTEGER) { _field.intVal = v; }
-Value::Value(unsigned v) : _type(Type::UNSIGNED) { _field.unsignedVal = v; }
-Value::Value(float v) : _type(Type::FLOAT) { _field.floatVal = v; }
-Value::Value(double v) : _type(Type::DOUBLE) { _field.doubleVal = v; }
-Value::Value(bool v) : _type(Type::BOOLEAN) { _field.boolVal = v; }
+Value::Value(unsigned char v) : _type(Type::BYTE) {
+    _field.byteVal = v;
+}
+Value::Value(int v) : _type(Type::INTEGER) {
+    _field.intVal = v;
+}
+Value::Value(unsigned v) : _type(Type::UNSIGNED) {
+    _field.unsignedVal = v;
+}
+Value::Value(float v) : _type(Type::FLOAT) {
+    _field.floatVal = v;
+}
+Value::Value(double v) : _type(Type::DOUBLE) {
+    _field.doubleVal = v;
+}
+Value::Value(bool v) : _type(Type::BOOLEAN) {
+    _field.boolVal = v;
+}
 Value::Value(const char* v) : _type(Type::STRING), _string(v ? v : "") {}
 Value::Value(std::string v) : _type(Type::STRING), _string(std::move(v)) {}
-Value::Value(ValueVector v) : _type(Type::VECTOR), _vector(std::make_unique<ValueVector>(std::move(v))) {}
+Value::Value(ValueVector v)
+    : _type(Type::VECTOR), _vector(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : _type(Type::MAP), _map(std::make_unique<ValueMap>(std::move(v))) {}
 Value::Value(ValueMapIntKey v)
     : _type(Type::INT_KEY_MAP), _intKeyMap(std::make_unique<ValueMapIntKey>(std::move(v))) {}
 
-Value::Value(const Value& other) { copyFrom(other); }
+Value::Value(const Value& other) {
+    copyFrom(other);
+}
 Value::Value(Value&& other) noexcept
     : _type(other._type),
       _field(other._field),
@@ -81,22 +96,33 @@ void Value::copyFrom(const Value& other) {
 
 double Value::asDouble() const {
     switch (_type) {
-        case Type::BYTE: return _field.byteVal;
-        case Type::INTEGER: return _field.intVal;
-        case Type::UNSIGNED: return _field.unsignedVal;
-        case Type::FLOAT: return _field.floatVal;
-        case Type::DOUBLE: return _field.doubleVal;
-        case Type::BOOLEAN: return _field.boolVal ? 1.0 : 0.0;
-        case Type::STRING: return parseDouble(_string);
-        default: return 0.0;
+        case Type::BYTE:
+            return _field.byteVal;
+        case Type::INTEGER:
+            return _field.intVal;
+        case Type::UNSIGNED:
+            return _field.unsignedVal;
+        case Type::FLOAT:
+            return _field.floatVal;
+        case Type::DOUBLE:
+            return _field.doubleVal;
+        case Type::BOOLEAN:
+            return _field.boolVal ? 1.0 : 0.0;
+        case Type::STRING:
+            return parseDouble(_string);
+        default:
+            return 0.0;
     }
 }
 
 int Value::asInt() const {
     switch (_type) {
-        case Type::INTEGER: return _field.intVal;
-        case Type::UNSIGNED: return static_cast<int>(_field.unsignedVal);
-        case Type::STRING: return static_cast<int>(std::strtol(_string.c_str(), nullptr, 10));
+        case Type::INTEGER:
+            return _field.intVal;
+        case Type::UNSIGNED:
+            return static_cast<int>(_field.unsignedVal);
+        case Type::STRING:
+            return static_cast<int>(std::strtol(_string.c_str(), nullptr, 10));
         case Type::FLOAT:
         case Type::DOUBLE: {
             double d = asDouble();
@@ -104,41 +130,59 @@ int Value::asInt() const {
             if (d <= -2147483648.0) return -2147483647 - 1;
             return static_cast<int>(d);
         }
-        default: return static_cast<int>(asDouble());
+        default:
+            return static_cast<int>(asDouble());
     }
 }
 
 unsigned Value::asUnsignedInt() const {
     if (_type == Type::UNSIGNED) return _field.unsignedVal;
-    if (_type == Type::STRING) return static_cast<unsigned>(std::strtoul(_string.c_str(), nullptr, 10));
+    if (_type == Type::STRING)
+        return static_cast<unsigned>(std::strtoul(_string.c_str(), nullptr, 10));
     return static_cast<unsigned>(asInt());
 }
 
-unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt()); }
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+unsigned char Value::asByte() const {
+    return static_cast<unsigned char>(asInt());
+}
+float Value::asFloat() const {
+    return static_cast<float>(asDouble());
+}
 
 bool Value::asBool() const {
     switch (_type) {
-        case Type::BOOLEAN: return _field.boolVal;
-        case Type::STRING: return !(_string.empty() || _string == "0" || _string == "false");
+        case Type::BOOLEAN:
+            return _field.boolVal;
+        case Type::STRING:
+            return !(_string.empty() || _string == "0" || _string == "false");
         case Type::NONE:
         case Type::VECTOR:
         case Type::MAP:
-        case Type::INT_KEY_MAP: return false;
-        default: return asDouble() != 0.0;
+        case Type::INT_KEY_MAP:
+            return false;
+        default:
+            return asDouble() != 0.0;
     }
 }
 
 std::string Value::asString() const {
     switch (_type) {
-        case Type::STRING: return _string;
-        case Type::BYTE: return std::to_string(_field.byteVal);
-        case Type::INTEGER: return std::to_string(_field.intVal);
-        case Type::UNSIGNED: return std::to_string(_field.unsignedVal);
-        case Type::FLOAT: return formatNumber(_field.floatVal);
-        case Type::DOUBLE: return formatNumber(_field.doubleVal);
-        case Type::BOOLEAN: return _field.boolVal ? "true" : "false";
-        default: return "";
+        case Type::STRING:
+            return _string;
+        case Type::BYTE:
+            return std::to_string(_field.byteVal);
+        case Type::INTEGER:
+            return std::to_string(_field.intVal);
+        case Type::UNSIGNED:
+            return std::to_string(_field.unsignedVal);
+        case Type::FLOAT:
+            return formatNumber(_field.floatVal);
+        case Type::DOUBLE:
+            return formatNumber(_field.doubleVal);
+        case Type::BOOLEAN:
+            return _field.boolVal ? "true" : "false";
+        default:
+            return "";
     }
 }
 
@@ -150,7 +194,9 @@ ValueVector& Value::asValueVector() {
     }
     return *_vector;
 }
-const ValueVector& Value::asValueVector() const { return _vector ? *_vector : kEmptyVector; }
+const ValueVector& Value::asValueVector() const {
+    return _vector ? *_vector : kEmptyVector;
+}
 
 ValueMap& Value::asValueMap() {
     if (_type != Type::MAP) {
@@ -160,7 +206,9 @@ ValueMap& Value::asValueMap() {
     }
     return *_map;
 }
-const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
+const ValueMap& Value::asValueMap() const {
+    return _map ? *_map : kEmptyMap;
+}
 
 ValueMapIntKey& Value::asIntKeyMap() {
     if (_type != Type::INT_KEY_MAP) {
@@ -170,18 +218,27 @@ ValueMapIntKey& Value::asIntKeyMap() {
     }
     return *_intKeyMap;
 }
-const ValueMapIntKey& Value::asIntKeyMap() const { return _intKeyMap ? *_intKeyMap : kEmptyIntKeyMap; }
+const ValueMapIntKey& Value::asIntKeyMap() const {
+    return _intKeyMap ? *_intKeyMap : kEmptyIntKeyMap;
+}
 
 bool Value::operator==(const Value& other) const {
     if (_type != other._type) return false;
     switch (_type) {
-        case Type::NONE: return true;
-        case Type::STRING: return _string == other._string;
-        case Type::VECTOR: return asValueVector() == other.asValueVector();
-        case Type::MAP: return asValueMap() == other.asValueMap();
-        case Type::INT_KEY_MAP: return asIntKeyMap() == other.asIntKeyMap();
-        case Type::BOOLEAN: return _field.boolVal == other._field.boolVal;
-        default: return asDouble() == other.asDouble();
+        case Type::NONE:
+            return true;
+        case Type::STRING:
+            return _string == other._string;
+        case Type::VECTOR:
+            return asValueVector() == other.asValueVector();
+        case Type::MAP:
+            return asValueMap() == other.asValueMap();
+        case Type::INT_KEY_MAP:
+            return asIntKeyMap() == other.asIntKeyMap();
+        case Type::BOOLEAN:
+            return _field.boolVal == other._field.boolVal;
+        default:
+            return asDouble() == other.asDouble();
     }
 }
 

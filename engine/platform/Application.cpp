@@ -4,12 +4,16 @@ namespace engine {
 
 Application* Application::s_instance = nullptr;
 
-Application::Application() { s_instance = this; }
+Application::Application() {
+    s_instance = this;
+}
 
 Application::~Application() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-Application* Application::getInstance() { return s_instance; }
+Application* Application::getInstance() {
+    return s_instance;
+}
 
 }  // namespace engine

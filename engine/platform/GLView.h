@@ -22,8 +22,12 @@ public:
     ResolutionPolicy getResolutionPolicy() const { return _policy; }
     Size getVisibleSize() const { return _designSize; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
-    float getScaleX() const { return _designSize.width > 0 ? _frameSize.width / _designSize.width : 1; }
-    float getScaleY() const { return _designSize.height > 0 ? _frameSize.height / _designSize.height : 1; }
+    float getScaleX() const {
+        return _designSize.width > 0 ? _frameSize.width / _designSize.width : 1;
+    }
+    float getScaleY() const {
+        return _designSize.height > 0 ? _frameSize.height / _designSize.height : 1;
+    }
     const std::string& getViewName() const { return _name; }
     bool isOpenGLReady() const { return true; }
 

@@ -17,8 +17,12 @@ unsigned& arrivalCounter() {
     static unsigned counter = 0;
     return counter;
 }
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager() {
+    return Director::getInstance()->getActionManager();
+}
 }  // namespace
 
 unsigned& Node::visitCounter() {
@@ -45,11 +49,17 @@ Node::~Node() {
     director->getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->_localZOrder : 0);
+}
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child || child->_parent) return;
@@ -105,19 +115,25 @@ void Node::removeChild(Node* child, bool doCleanup) {
     detachChild(child, doCleanup);
 }
 
-void Node::removeChildByTag(int tag, bool doCleanup) { removeChild(getChildByTag(tag), doCleanup); }
+void Node::removeChildByTag(int tag, bool doCleanup) {
+    removeChild(getChildByTag(tag), doCleanup);
+}
 
 void Node::removeChildByName(const std::string& name, bool doCleanup) {
     removeChild(getChildByName(name), doCleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
     while (!_children.empty()) detachChild(_children.back(), doCleanup);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool doCleanup) {
     if (_parent) _parent->removeChild(this, doCleanup);
@@ -185,30 +201,48 @@ void Node::setUserObject(Ref* object) {
     _userObject = object;
 }
 
-void Node::setPosition(const Vec2& position) { _position = position; }
+void Node::setPosition(const Vec2& position) {
+    _position = position;
+}
 
 void Node::setNormalizedPosition(const Vec2& p) {
     Size s = _parent ? _parent->getContentSize() : Size();
     setPosition(Vec2(p.x * s.width, p.y * s.height));
 }
 
-void Node::setAnchorPoint(const Vec2& anchor) { _anchorPoint = anchor; }
+void Node::setAnchorPoint(const Vec2& anchor) {
+    _anchorPoint = anchor;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
     return Vec2(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height);
 }
 
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchor = ignore; }
-void Node::setContentSize(const Size& size) { _contentSize = size; }
-void Node::setScale(float scale) { _scaleX = _scaleY = scale; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchor = ignore;
+}
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+}
+void Node::setScale(float scale) {
+    _scaleX = _scaleY = scale;
+}
 void Node::setScale(float sx, float sy) {
     setScaleX(sx);
     setScaleY(sy);
 }
-void Node::setScaleX(float sx) { _scaleX = sx; }
-void Node::setScaleY(float sy) { _scaleY = sy; }
-void Node::setRotation(float degrees) { _rotation = degrees; }
-void Node::setOpacity(uint8_t opacity) { _opacity = opacity; }
+void Node::setScaleX(float sx) {
+    _scaleX = sx;
+}
+void Node::setScaleY(float sy) {
+    _scaleY = sy;
+}
+void Node::setRotation(float degrees) {
+    _rotation = degrees;
+}
+void Node::setOpacity(uint8_t opacity) {
+    _opacity = opacity;
+}
 
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->_parent)
@@ -218,7 +252,8 @@ bool Node::isVisibleInTree() const {
 
 uint8_t Node::getDisplayedOpacity() const {
     float opacity = _opacity / 255.0f;
-    for (const Node* p = _parent; p && p->_cascadeOpacity; p = p->_parent) opacity *= p->_opacity / 255.0f;
+    for (const Node* p = _parent; p && p->_cascadeOpacity; p = p->_parent)
+        opacity *= p->_opacity / 255.0f;
     return static_cast<uint8_t>(opacity * 255.0f + 0.5f);
 }
 
@@ -244,17 +279,30 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
-
-Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& p) const { return getNodeToWorldTransform().apply(p); }
-Vec2 Node::convertToNodeSpace(const Vec2& p) const { return getWorldToNodeTransform().apply(p); }
-Vec2 Node::convertToWorldSpaceAR(const Vec2& p) const { return convertToWorldSpace(p + getAnchorPointInPoints()); }
-Vec2 Node::convertToNodeSpaceAR(const Vec2& p) const { return convertToNodeSpace(p) - getAnchorPointInPoints(); }
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect(
+        Rect(0, 0, _contentSize.width, _contentSize.height));
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& p) const {
+    return getNodeToWorldTransform().apply(p);
+}
+Vec2 Node::convertToNodeSpace(const Vec2& p) const {
+    return getWorldToNodeTransform().apply(p);
+}
+Vec2 Node::convertToWorldSpaceAR(const Vec2& p) const {
+    return convertToWorldSpace(p + getAnchorPointInPoints());
+}
+Vec2 Node::convertToNodeSpaceAR(const Vec2& p) const {
+    return convertToNodeSpace(p) - getAnchorPointInPoints();
+}
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return convertToNodeSpace(touch->getLocation());
+}
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
@@ -263,37 +311,60 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { actionManager()->removeActionByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return actionManager()->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    actionManager()->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return actionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     scheduler()->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(const Callback& callback, float interval, const std::string& key) {
     schedule(callback, interval, Scheduler::REPEAT_FOREVER, 0, key);
 }
 
-void Node::schedule(const Callback& callback, float interval, unsigned repeat, float delay, const std::string& key) {
+void Node::schedule(const Callback& callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
     scheduler()->schedule(callback, this, interval, repeat, delay, !_running, key);
 }
 
-void Node::schedule(const Callback& callback, const std::string& key) { schedule(callback, 0, key); }
+void Node::schedule(const Callback& callback, const std::string& key) {
+    schedule(callback, 0, key);
+}
 
 void Node::scheduleOnce(const Callback& callback, float delay, const std::string& key) {
     scheduler()->schedule(callback, this, 0, 0, delay, !_running, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
-bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler()->isScheduled(key, this);
+}
 
 void Node::onEnter() {
     _running = true;
@@ -361,7 +432,8 @@ void Node::visit(const AffineTransform& parentToWorld) {
     // Back to front: children below zero, this node, then the rest.
     const std::vector<Node*>& children = getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->_localZOrder < 0; ++i) children[i]->visit(_worldTransform);
+    for (; i < children.size() && children[i]->_localZOrder < 0; ++i)
+        children[i]->visit(_worldTransform);
     _visitOrder = ++visitCounter();
     for (; i < children.size(); ++i) children[i]->visit(_worldTransform);
 }

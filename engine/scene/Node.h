@@ -126,7 +126,8 @@ public:
     void unscheduleUpdate();
     virtual void update(float /*dt*/) {}
     void schedule(const Callback& callback, float interval, const std::string& key);
-    void schedule(const Callback& callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(const Callback& callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void schedule(const Callback& callback, const std::string& key);  // every frame
     void scheduleOnce(const Callback& callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
@@ -140,7 +141,7 @@ public:
     virtual void onExit();
     virtual void cleanup();  // stops actions, schedules and listeners of this node and its subtree
     bool isRunning() const { return _running; }
-    void pause();   // actions, schedules and listeners of this node only
+    void pause();  // actions, schedules and listeners of this node only
     void resume();
 
     // Physics

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Scene* Scene::create() { return createAutoreleased<Scene>(); }
+Scene* Scene::create() {
+    return createAutoreleased<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getVisibleSize());
@@ -13,7 +15,9 @@ bool Scene::init() {
     return true;
 }
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+    return createAutoreleased<Layer>();
+}
 
 bool Layer::init() {
     setContentSize(Director::getInstance()->getVisibleSize());
@@ -22,7 +26,9 @@ bool Layer::init() {
     return true;
 }
 
-LayerColor* LayerColor::create() { return create(Color4B::TRANSPARENT_BLACK); }
+LayerColor* LayerColor::create() {
+    return create(Color4B::TRANSPARENT_BLACK);
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size s = Director::getInstance()->getVisibleSize();

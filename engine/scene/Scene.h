@@ -31,7 +31,9 @@ public:
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
-    bool init(const Color4B& color, float width, float height) { return initWithColor(color, width, height); }
+    bool init(const Color4B& color, float width, float height) {
+        return initWithColor(color, width, height);
+    }
     Color4B getColor4B() const { return Color4B(_color, _opacity); }
 };
 

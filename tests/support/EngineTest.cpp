@@ -15,8 +15,12 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
 
-std::string EngineTest::resourcesDir() { return std::string(PC_SOURCE_DIR) + "/Resources"; }
-std::string EngineTest::fixturesDir() { return std::string(PC_TEST_DIR) + "/fixtures"; }
+std::string EngineTest::resourcesDir() {
+    return std::string(PC_SOURCE_DIR) + "/Resources";
+}
+std::string EngineTest::fixturesDir() {
+    return std::string(PC_TEST_DIR) + "/fixtures";
+}
 
 void EngineTest::SetUp() {
     engine::HttpClient::resetForTest();
@@ -55,7 +59,9 @@ void EngineTest::TearDown() {
     engine::setClock(nullptr);
 }
 
-void EngineTest::advance(double seconds) { frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+void EngineTest::advance(double seconds) {
+    frames(static_cast<int>(seconds * 60.0 + 0.5));
+}
 
 void EngineTest::frames(int count) {
     for (int i = 0; i < count; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
