@@ -1,6 +1,7 @@
 // Each shipped level played headless for 3,600 frames (a minute of play) with the scripted taps
-// that finish it, enemies, items and bricks streaming in and out on the way: time per frame (mean
-// and 99th percentile) and the share of it spent in the physics step.
+// that finish it, enemies, items and bricks streaming in and out on the way; a run that ends is
+// started again, so every frame is one of play. Time per frame (mean and 99th percentile) and
+// the share of it spent in the physics step.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "engine/physics/PhysicsScene.h"
 #include "engine/platform/GLView.h"
 #include "play/GameLayer.h"
+#include "play/GameOver.h"
+#include "play/GameWin.h"
+#include "play/PlayContinue.h"
 #include "play/TmxGidData.h"
 #include "services/SkeletonRendererCache.h"
 #include "services/Sound.h"
@@ -32,9 +36,9 @@ public:
     void stepPhysics(float dt) override {
         Clock::time_point start = Clock::now();
         PhysicsScene::stepPhysics(dt);
-        physicsSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        *physicsSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    double physicsSeconds = 0;
+    double* physicsSeconds = nullptr;  // summed over every run of the benchmark
 };
 
 // Frames (from the start of the level) at which the finger goes down; it stays down 12 frames.
@@ -65,16 +69,21 @@ void BM_LevelFrames(benchmark::State& state) {
         TmxGidData::share()->load("tmx_data.xml");
         Sound::share()->PreloadSound("sound.json");
         SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
-        TimedPhysicsScene* scene = TimedPhysicsScene::create();
-        GameLayer* layer = GameLayer::create();
-        layer->replaceScenePhysics(scene);
-        layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
+        auto startRun = [&] {
+            TimedPhysicsScene* scene = TimedPhysicsScene::create();
+            scene->physicsSeconds = &physics;
+            GameLayer* layer = GameLayer::create();
+            layer->replaceScenePhysics(scene);
+            layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
+        };
+        startRun();
         state.ResumeTiming();
         size_t next = 0;
-        for (int frame = 0; frame < kFrames; ++frame) {
-            if (next < taps.size() && frame == taps[next])
+        int runFrame = 0;
+        for (int frame = 0; frame < kFrames; ++frame, ++runFrame) {
+            if (next < taps.size() && runFrame == taps[next])
                 director->queueTouchBegan(1, engine::Vec2(640, 300));
-            if (next < taps.size() && frame == taps[next] + 12) {
+            if (next < taps.size() && runFrame == taps[next] + 12) {
                 director->queueTouchEnded(1, engine::Vec2(640, 300));
                 ++next;
             }
@@ -83,8 +92,12 @@ void BM_LevelFrames(benchmark::State& state) {
             double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             frameSeconds.push_back(seconds);
             total += seconds;
+            if (GameWin::have() || GameOver::have() || PlayContinue::have()) {
+                startRun();  // takes the running place in the next frame, as a replay does
+                next = 0;
+                runFrame = -1;
+            }
         }
-        physics += scene->physicsSeconds;
         state.PauseTiming();
         engine::Director::resetForTest();
         engine::AutoreleasePool::current().clear();
