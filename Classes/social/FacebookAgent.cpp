@@ -40,3 +40,8 @@ bool FacebookAgent::isLoggedIn() {
 std::string FacebookAgent::getUserID() {
     return "";
 }
+
+void FacebookAgent::shareDialogPhoto(const void*, const std::string&, const std::string&,
+                                     const ShareCallback&) {
+    // No session can be opened here, so there is never a dialog to show.
+}
