@@ -75,12 +75,12 @@ protected:
         }
         return nullptr;
     }
+    // Children of the node of that class.
     template <class T>
     static int countOf(engine::Node* node) {
         int count = 0;
         if (!node) return 0;
-        for (engine::Node* child : node->getChildren())
-            count += (dynamic_cast<T*>(child) != nullptr) + countOf<T>(child);
+        for (engine::Node* child : node->getChildren()) count += dynamic_cast<T*>(child) != nullptr;
         return count;
     }
     static std::string textOf(engine::Node* node) {
