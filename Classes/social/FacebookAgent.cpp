@@ -40,3 +40,16 @@ bool FacebookAgent::isLoggedIn() {
 std::string FacebookAgent::getUserID() {
     return "";
 }
+
+void FacebookAgent::init(const std::string& appId, const std::string& appSecret) {
+    SdkboxAgent::getInstance()->pushClassName(this);
+    setAppId(appId);
+    setAppSecret(appSecret);
+}
+
+void FacebookAgent::login(void* /*owner*/, LoginCallback /*loginResult*/,
+                          UserInfoCallback /*userInfo*/) {}
+
+void FacebookAgent::logout() {}
+
+void FacebookAgent::savePictureFromUrl(const std::string& /*name*/, const std::string& /*url*/) {}

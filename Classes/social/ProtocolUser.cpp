@@ -40,6 +40,11 @@ void ProtocolUser::sendDataGame(void* owner, const std::string& /*playerId*/,
     reportFailure(owner, std::move(completion));
 }
 
+void ProtocolUser::updateDataUser(void* owner, const std::string& /*id*/, const Fields& /*fields*/,
+                                  Completion completion) {
+    reportFailure(owner, std::move(completion));
+}
+
 void ProtocolUser::sendDataUser(void* owner, const std::string& /*playerId*/,
                                 const Fields& /*fields*/, Completion completion) {
     reportFailure(owner, std::move(completion));

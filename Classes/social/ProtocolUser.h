@@ -17,10 +17,15 @@ public:
     // Installs a stand-in (the caller's reference passes to it); null brings back the default.
     static void setInstanceForTest(ProtocolUser* client);
 
+    void updateDataUser(void* owner, const std::string& id, const Fields& fields,
+                        Completion completion = {});
     virtual void sendDataGame(void* owner, const std::string& playerId, const Fields& fields,
                               Completion completion);
     virtual void sendDataUser(void* owner, const std::string& playerId, const Fields& fields,
                               Completion completion);
+
+    virtual const std::string& getApiKey() const { return _apiKey; }
+    virtual void setApiKey(const std::string& key) { _apiKey = key; }
 
 protected:
     ProtocolUser();
@@ -29,4 +34,6 @@ protected:
 private:
     // Without a server connection every upload fails, reported in a later frame.
     void reportFailure(void* owner, Completion completion);
+
+    std::string _apiKey;
 };
