@@ -26,7 +26,8 @@ bool LayerLevelInfo::init() {
     addChild(_layout, 1, "csb");
     engine::Node* panel = _layout->getChildByName("node");
     if (auto* play = findWidget(panel, "btn_play"))
-        play->addClickEventListener([this](engine::Ref* sender) { cb_play(sender, ChallengeMap()); });
+        play->addClickEventListener(
+            [this](engine::Ref* sender) { cb_play(sender, ChallengeMap()); });
     if (auto* close = findWidget(panel, "btn_close"))
         close->addClickEventListener([this](engine::Ref* sender) { cb_back(sender); });
     _timeline = layoutTimeline(_layout);

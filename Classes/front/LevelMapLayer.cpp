@@ -12,6 +12,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "front/LayerLevelInfo.h"
@@ -374,8 +375,8 @@ void LevelMapLayer::buildLevelButton(int index) {
         cb_showChoose(level, sender, type);
     };
     button->addTouchEventListener(handler);
-    std::vector<std::string> stars = Kit::convertJsonArrayStrToList(
-        UserData::share()->getNumberStar(level));
+    std::vector<std::string> stars =
+        Kit::convertJsonArrayStrToList(UserData::share()->getNumberStar(level));
     for (size_t k = 0; k < stars.size(); ++k)
         if (engine::Node* star = button->getChildByName("star_" + std::to_string(k + 1)))
             star->setVisible(stars[k] == "enable");

@@ -50,6 +50,8 @@ public:
         engine::Vec2 nodeStart;
         engine::Node* node = nullptr;  // the map node (a child of the layer) once a touch began
 
+        bool init() { return true; }
+
         // Keeps a map position inside the view: x between view width - map width and 0, the
         // same for y; a map narrower than the view sits at view width - map width.
         engine::Vec2 fitPosition(const engine::Vec2& position, const engine::Size& viewSize) const;

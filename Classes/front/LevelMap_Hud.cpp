@@ -50,7 +50,8 @@ bool LevelMap_Hud::init() {
         return [handler, hud](engine::ui::Widget*) { (hud->*handler)(); };
     };
     onTouchEnded(top, "btn_face", clicked(&LevelMap_Hud::cb_facebook, this));
-    engine::ui::Widget* leaderboards = onTouchEnded(top, "btn_lb", clicked(&LevelMap_Hud::cb_lb, this));
+    engine::ui::Widget* leaderboards =
+        onTouchEnded(top, "btn_lb", clicked(&LevelMap_Hud::cb_lb, this));
     onTouchEnded(bottom, "btn_back", clicked(&LevelMap_Hud::cb_back, this));
     _backMapButton = onTouchEnded(centre, "back_btn", clicked(&LevelMap_Hud::cb_backMap, this));
     _nextMapButton = onTouchEnded(centre, "next_btn", clicked(&LevelMap_Hud::cb_nextMap, this));
@@ -70,9 +71,8 @@ bool LevelMap_Hud::init() {
     keys->setTrackType(-1, 2);
     keys->setSelectActionType(1, 2);
     keys->setSelectActionType(-1, 2);
-    keys->pushButton(1, leaderboards, [this](engine::Ref*, engine::ui::Widget::TouchEventType) {
-        cb_lb();
-    });
+    keys->pushButton(1, leaderboards,
+                     [this](engine::Ref*, engine::ui::Widget::TouchEventType) { cb_lb(); });
 
     TranScene* curtain = TranScene::create();
     addChild(curtain);
@@ -88,13 +88,15 @@ void LevelMap_Hud::setup() {
         if (_mapIndex == 1)
             _backMapButton->setVisible(false);
         else
-            keys->pushButton(-1, _backMapButton,
-                             [this](engine::Ref*, engine::ui::Widget::TouchEventType) { cb_backMap(); });
+            keys->pushButton(
+                -1, _backMapButton,
+                [this](engine::Ref*, engine::ui::Widget::TouchEventType) { cb_backMap(); });
     }
     if (_nextMapButton) {
         if (_mapIndex < 2)
-            keys->pushButton(-1, _nextMapButton,
-                             [this](engine::Ref*, engine::ui::Widget::TouchEventType) { cb_nextMap(); });
+            keys->pushButton(
+                -1, _nextMapButton,
+                [this](engine::Ref*, engine::ui::Widget::TouchEventType) { cb_nextMap(); });
         else
             _nextMapButton->setVisible(false);
     }
@@ -130,14 +132,14 @@ void LevelMap_Hud::musicOnOff() {
 }
 
 void LevelMap_Hud::showNodeRateGame() {
-    runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
-                                       engine::CallFunc::create([this] {
-                                           if (LayerBonus* bonus = LayerBonus::create()) {
-                                               addChild(bonus, 1, "LayerBonus");
-                                           } else {
-                                               LayerAsk::getInstance()->ask(1);
-                                           }
-                                       })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.0f), engine::CallFunc::create([this] {
+                                     if (LayerBonus* bonus = LayerBonus::create()) {
+                                         addChild(bonus, 1, "LayerBonus");
+                                     } else {
+                                         LayerAsk::getInstance()->ask(1);
+                                     }
+                                 })));
 }
 
 void LevelMap_Hud::cb_sound() {

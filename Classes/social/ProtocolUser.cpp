@@ -45,6 +45,17 @@ void ProtocolUser::sendDataUser(void* owner, const std::string& /*playerId*/,
     reportFailure(owner, std::move(completion));
 }
 
+void ProtocolUser::getDataUser(void* owner, const std::string& /*playerId*/,
+                               RowsCompletion completion) {
+    if (!completion) return;
+    reportFailure(owner, [completion](bool) { completion(false, {}); });
+}
+
+void ProtocolUser::updateDataUser(void* owner, const std::string& /*playerId*/,
+                                  const Fields& /*fields*/, Completion completion) {
+    reportFailure(owner, std::move(completion));
+}
+
 void ProtocolUser::reportFailure(void* owner, Completion completion) {
     if (!completion) return;
     SdkboxAgent::Ticket ticket = SdkboxAgent::getInstance()->ticketFor(owner);

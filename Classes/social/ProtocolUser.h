@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -12,6 +13,8 @@ class ProtocolUser : public engine::Ref {
 public:
     using Fields = std::map<std::string, std::string>;
     using Completion = std::function<void(bool succeeded)>;
+    using Rows = std::vector<std::map<std::string, std::string>>;
+    using RowsCompletion = std::function<void(bool succeeded, const Rows& rows)>;
 
     static ProtocolUser* getInstance();
     // Installs a stand-in (the caller's reference passes to it); null brings back the default.
@@ -21,6 +24,11 @@ public:
                               Completion completion);
     virtual void sendDataUser(void* owner, const std::string& playerId, const Fields& fields,
                               Completion completion);
+    // The player's record (rows of "id", "name", ...).
+    virtual void getDataUser(void* owner, const std::string& playerId, RowsCompletion completion);
+    // Changes fields of the player's record.
+    virtual void updateDataUser(void* owner, const std::string& playerId, const Fields& fields,
+                                Completion completion);
 
 protected:
     ProtocolUser();
