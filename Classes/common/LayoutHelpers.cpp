@@ -1,24 +1,7 @@
 #include "common/LayoutHelpers.h"
 
 #include "engine/base/Director.h"
-#include "engine/layout/Timeline.h"
 #include "engine/scene/Scene.h"
-
-engine::Timeline* layoutTimeline(engine::Node* layout) {
-    return layout ? dynamic_cast<engine::Timeline*>(layout->getUserObject()) : nullptr;
-}
-
-float animationSeconds(engine::Timeline* timeline, const std::string& animation) {
-    if (!timeline) return 0;
-    engine::AnimationInfo info = timeline->getAnimationInfo(animation);
-    if (!info.exists()) return 0;
-    float speed = timeline->getTimeSpeed() > 0 ? timeline->getTimeSpeed() : 1.0f;
-    return (info.endIndex - info.startIndex) / (engine::Timeline::FRAMES_PER_SECOND * speed);
-}
-
-void playOnce(engine::Timeline* timeline, const std::string& animation) {
-    if (timeline && timeline->isAnimationInfoExists(animation)) timeline->play(animation, false);
-}
 
 engine::ui::Widget* findWidget(engine::Node* root, const std::string& name) {
     return root ? dynamic_cast<engine::ui::Widget*>(root->findChildByName(name)) : nullptr;

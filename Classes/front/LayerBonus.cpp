@@ -5,6 +5,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
+#include "play/EndScreen.h"
 #include "services/SaveLoadTime.h"
 #include "services/Sound.h"
 #include "services/UserData.h"

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "front/LoadingLayer.h"
 #include "front/TranScene.h"
+#include "play/EndScreen.h"
 #include "services/Factory.h"
 #include "services/Sound.h"
 #include "services/UserData.h"
@@ -30,7 +31,7 @@ bool LayerLevelInfo::init() {
             [this](engine::Ref* sender) { cb_play(sender, ChallengeMap()); });
     if (auto* close = findWidget(panel, "btn_close"))
         close->addClickEventListener([this](engine::Ref* sender) { cb_back(sender); });
-    _timeline = layoutTimeline(_layout);
+    _timeline = timelineOf(_layout);
     playOnce(_timeline, "in");
     return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "front/MenuLayer.h"
 #include "front/TranScene.h"
+#include "play/EndScreen.h"
 #include "services/Factory.h"
 #include "services/SdkboxAgent.h"
 #include "services/Sound.h"
@@ -67,7 +68,7 @@ bool LayerSetting::init() {
     if (!layout) return true;
     layout->setPosition(VisibleRect::center());
     addChild(layout, 0, "csb");
-    _timeline = layoutTimeline(layout);
+    _timeline = timelineOf(layout);
     _panel = layout->getChildByName("node");
 
     onTouchEnded(_panel, "btn_close", [this](engine::ui::Widget* b) { cb_close(b); });

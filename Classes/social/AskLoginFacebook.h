@@ -1,10 +1,13 @@
 #pragma once
-#include "engine/scene/Node.h"
+#include "social/FacebookLoginPopup.h"
 
-// The prompt that invites the player to log in with Facebook (its content is still to come).
-class AskLoginFacebook : public engine::Node {
+// The prompt that invites a signed-out player to sign in to Facebook; it closes by itself after
+// a sign-in.
+class AskLoginFacebook : public FacebookLoginPopup {
 public:
-    static AskLoginFacebook* create();
-    static bool have();        // whether the running scene shows one
-    void addToCurrentScene();  // on the running scene, z order 3, named "AskLoginFacebook"
+    static AskLoginFacebook* create();  // autoreleased; null when the layout is missing
+    // Whether the running scene shows the prompt.
+    static bool have();
+
+    AskLoginFacebook();
 };

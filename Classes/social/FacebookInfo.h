@@ -1,10 +1,12 @@
 #pragma once
-#include "engine/scene/Node.h"
+#include "social/FacebookLoginPopup.h"
 
-// The dialog about the player's Facebook connection (its content is still to come).
-class FacebookInfo : public engine::Node {
+// The level map's Facebook panel: signs in or out and stays open after a sign-in.
+class FacebookInfo : public FacebookLoginPopup {
 public:
-    static FacebookInfo* create();
-    static bool have();        // whether the running scene shows one
-    void addToCurrentScene();  // on the running scene, z order 3, named "FacebookInfo"
+    static FacebookInfo* create();  // autoreleased; null when the layout is missing
+    // Whether the running scene shows the panel.
+    static bool have();
+
+    FacebookInfo();
 };
