@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@ class Touch;
 // scene: `onEnter` resumes them and `onExit` pauses them.
 //
 // Transforms: position is the anchor point's place in the parent; rotation is in degrees,
-// clockwise; scale and skew (degrees, x then y) apply about the anchor point.
+// clockwise; scale and skew (degrees, x then y) apply about the anchor point. A node keeps its
+// transform to the parent until one of its geometry setters changes it, and its transform to
+// the world until any node's geometry or place in the tree changes.
 //
 // Drawing: a visit made while a render texture is drawing (between its `begin` and `end`) also
 // draws the visited subtree into it; the director's own visit pass draws nothing, so a run
@@ -96,8 +99,14 @@ public:
     float getScaleY() const { return _scaleY; }
     virtual void setRotation(float degrees);
     float getRotation() const { return _rotation; }
-    virtual void setSkewX(float degrees) { _skewX = degrees; }
-    virtual void setSkewY(float degrees) { _skewY = degrees; }
+    virtual void setSkewX(float degrees) {
+        _skewX = degrees;
+        transformChanged();
+    }
+    virtual void setSkewY(float degrees) {
+        _skewY = degrees;
+        transformChanged();
+    }
     float getSkewX() const { return _skewX; }
     float getSkewY() const { return _skewY; }
     virtual void setVisible(bool visible) { _visible = visible; }
@@ -172,6 +181,9 @@ public:
     // Scene-graph order for input: an increasing number as nodes are visited back to front.
     unsigned getVisitOrder() const { return _visitOrder; }
     static unsigned& visitCounter();
+    // Changes whenever a child is added, removed or reordered anywhere: whoever keeps an order
+    // of nodes (event dispatch) knows when to work it out again.
+    static uint64_t getSceneGraphVersion() { return sceneGraphVersion(); }
 
     virtual bool init();
     Node();  // prefer create(): it returns the node autoreleased
@@ -179,7 +191,18 @@ public:
 protected:
     virtual void onChildrenChanged() {}
     void visitChildren(const AffineTransform& parentToWorld);  // the transform pass only
-    void setParent(Node* parent) { _parent = parent; }
+    void setParent(Node* parent) {
+        _parent = parent;
+        transformChanged();
+    }
+    // Every geometry setter calls this: the node's own transform is worked out again when next
+    // asked for, and every cached transform to the world is stale.
+    void transformChanged() {
+        _transformDirty = true;
+        ++transformEpoch();
+    }
+    const AffineTransform& nodeToParent() const;
+    const AffineTransform& nodeToWorld() const;
     void detachChild(Node* child, bool cleanup);
 
     std::string _name;
@@ -205,6 +228,15 @@ protected:
     PhysicsBody* _physicsBody = nullptr;
     AffineTransform _worldTransform;
     unsigned _visitOrder = 0;
+
+private:
+    static uint64_t& transformEpoch();
+    static uint64_t& sceneGraphVersion();
+
+    mutable AffineTransform _toParent;   // valid unless _transformDirty
+    mutable AffineTransform _toWorld;    // valid while _toWorldEpoch is the current epoch
+    mutable uint64_t _toWorldEpoch = 0;  // the epoch starts at 1
+    mutable bool _transformDirty = true;
 };
 
 }  // namespace engine
