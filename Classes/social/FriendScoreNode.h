@@ -17,9 +17,13 @@ public:
     void out();
 
     int getLevel() const { return _level; }
+    // Whether the panel may offer a coin challenge against a rival (from the level popup).
+    void setCanChallenge(bool can) { _canChallenge = can; }
+    bool getCanChallenge() const { return _canChallenge; }
 
     bool init() override;
 
 private:
     int _level = 0;
+    bool _canChallenge = false;
 };
