@@ -78,6 +78,111 @@ ValueVector readPoints(const std::string& text) {
     return points;
 }
 
+// `name` as the file that lives in `baseDir` names it: relative to that directory, with "." and
+// ".." steps folded away so the same file always gets the same path.
+std::string resolveAgainst(const std::string& baseDir, const std::string& name) {
+    const std::string joined = name.empty() || name[0] == '/' ? name : joinPath(baseDir, name);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= joined.size()) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos) end = joined.size();
+        std::string part = joined.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (joined[0] != '/') {
+                parts.push_back(part);  // a relative path may climb above its start
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out = !joined.empty() && joined[0] == '/' ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return out;
+}
+
+// The tileset's own attributes and picture, from a <tileset> element of the map or the root of a
+// .tsx file; `baseDir` is the directory of the file holding the element.
+bool readTilesetBody(const XMLElement* element, const std::string& baseDir, const std::string& path,
+                     TmxTileset& out) {
+    out.name = attributeText(element, "name");
+    out.tileSize =
+        Size(attributeFloat(element, "tilewidth"), attributeFloat(element, "tileheight"));
+    out.spacing = attributeInt(element, "spacing", 0);
+    out.margin = attributeInt(element, "margin", 0);
+    out.tileCount = attributeInt(element, "tilecount", 0);
+    out.columns = attributeInt(element, "columns", 0);
+    out.properties = readProperties(element);
+    if (out.tileSize.width <= 0 || out.tileSize.height <= 0) {
+        logError("tile map %s: tileset %s has no usable tile size", path.c_str(), out.name.c_str());
+        return false;
+    }
+    const XMLElement* image = element->FirstChildElement("image");
+    if (!image) {
+        const XMLElement* tile = element->FirstChildElement("tile");
+        if (tile && tile->FirstChildElement("image")) {
+            logError(
+                "tile map %s: tileset %s is a collection of single images, which is not "
+                "supported",
+                path.c_str(), out.name.c_str());
+        } else {
+            logError("tile map %s: tileset %s has no picture", path.c_str(), out.name.c_str());
+        }
+        return false;
+    }
+    out.imagePath = resolveAgainst(baseDir, attributeText(image, "source"));
+    out.imageSize = Size(attributeFloat(image, "width"), attributeFloat(image, "height"));
+    // Files from older editors leave out the counts; the picture's size gives them.
+    const float stepX = out.tileSize.width + float(out.spacing);
+    const float stepY = out.tileSize.height + float(out.spacing);
+    if (out.columns <= 0) {
+        out.columns =
+            int((out.imageSize.width - 2.0f * float(out.margin) + float(out.spacing)) / stepX);
+    }
+    if (out.tileCount <= 0) {
+        const int rows =
+            int((out.imageSize.height - 2.0f * float(out.margin) + float(out.spacing)) / stepY);
+        out.tileCount = out.columns * rows;
+    }
+    if (out.columns <= 0 || out.tileCount <= 0) {
+        logError("tile map %s: tileset %s holds no tiles", path.c_str(), out.name.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A <tileset> element of the map: the tileset itself, or a reference to a .tsx file beside it.
+bool readTileset(const XMLElement* element, const std::string& mapDir, const std::string& path,
+                 TmxTileset& out) {
+    out.firstGid = attributeInt(element, "firstgid", 0);
+    if (out.firstGid <= 0) {
+        logError("tile map %s: a tileset has no usable first gid", path.c_str());
+        return false;
+    }
+    const char* source = element->Attribute("source");
+    if (!source) return readTilesetBody(element, mapDir, path, out);
+    out.source = resolveAgainst(mapDir, source);
+    std::string text;
+    if (!FileUtils::getInstance()->readFile(out.source, text)) {
+        logError("tile map %s: tileset file %s not found", path.c_str(), out.source.c_str());
+        return false;
+    }
+    tinyxml2::XMLDocument document;
+    const XMLElement* root = nullptr;
+    if (document.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) {
+        root = document.FirstChildElement("tileset");
+    }
+    if (!root) {
+        logError("tile map %s: tileset file %s is not a valid tileset", path.c_str(),
+                 out.source.c_str());
+        return false;
+    }
+    return readTilesetBody(root, directoryOf(out.source), path, out);
+}
+
 class TmxReader {
 public:
     TmxReader(const std::string& path, float mapHeightInPoints)
@@ -207,8 +312,10 @@ TmxMap* TmxMap::create(const std::string& path) {
 
 bool TmxMap::init(const std::string& path) {
     if (!Node::init()) return false;
+    // Files the map names (tilesets, templates) are found beside the map file itself.
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     std::string text;
-    if (!FileUtils::getInstance()->readFile(path, text)) {
+    if (fullPath.empty() || !FileUtils::getInstance()->readFile(fullPath, text)) {
         logError("tile map %s not found", path.c_str());
         return false;
     }
@@ -229,13 +336,51 @@ bool TmxMap::init(const std::string& path) {
         logError("tile map %s has no usable map or tile size", path.c_str());
         return false;
     }
+    const char* orientation = map->Attribute("orientation");
+    if (orientation && std::strcmp(orientation, "orthogonal") != 0) {
+        logError("tile map %s: %s orientation is not supported", path.c_str(), orientation);
+        return false;
+    }
     if (attributeInt(map, "infinite", 0) != 0) {
         logError("tile map %s is an infinite map, which is not supported", path.c_str());
         return false;
     }
     _properties = readProperties(map);
     setContentSize(Size(_mapSize.width * _tileSize.width, _mapSize.height * _tileSize.height));
-    return readChildren(map, path);
+    const std::string mapDir = directoryOf(fullPath);
+    for (const XMLElement* e = map->FirstChildElement("tileset"); e;
+         e = e->NextSiblingElement("tileset")) {
+        TmxTileset tileset;
+        if (!readTileset(e, mapDir, path, tileset)) return false;
+        _tilesets.push_back(std::move(tileset));
+    }
+    if (!readChildren(map, path)) return false;
+    checkGidsAgainstTilesets(path);
+    return true;
+}
+
+void TmxMap::checkGidsAgainstTilesets(const std::string& path) const {
+    for (const TmxLayer* layer : _layers) {
+        uint32_t last = 0;  // runs of one tile are common: check each run once
+        for (uint32_t raw : layer->getTiles()) {
+            const uint32_t gid = raw & ~TmxLayer::FLIP_MASK;
+            if (gid == 0 || gid == last) continue;
+            if (!getTilesetForGid(gid)) {
+                logWarning("tile map %s: layer %s uses gid %u, which no tileset holds",
+                           path.c_str(), layer->getName().c_str(), gid);
+                break;  // once per layer
+            }
+            last = gid;
+        }
+    }
+}
+
+const TmxTileset* TmxMap::getTilesetForGid(uint32_t gid) const {
+    const int plain = int(gid & ~TmxLayer::FLIP_MASK);
+    for (const TmxTileset& tileset : _tilesets) {
+        if (tileset.holds(plain)) return &tileset;
+    }
+    return nullptr;
 }
 
 bool TmxMap::readChildren(const tinyxml2::XMLElement* parent, const std::string& path) {

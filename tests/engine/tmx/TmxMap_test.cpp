@@ -157,6 +157,63 @@ TEST_F(TmxMapTest, ObjectsCanBeStruckFromTheirGroup) {
     EXPECT_TRUE(map->getObjectGroup("enemies")->getObject("snail").empty());
 }
 
+TEST_F(TmxMapTest, ReadsEmbeddedAndExternalTilesets) {
+    const std::string dir = fixturesDir() + "/tmx/";
+    TmxMap* map = TmxMap::create(dir + "tilesets.tmx");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getTilesets().size(), 2u);
+
+    const TmxTileset& ground = map->getTilesets()[0];
+    EXPECT_EQ(ground.name, "ground");
+    EXPECT_EQ(ground.source, "");
+    EXPECT_EQ(ground.firstGid, 1);
+    EXPECT_EQ(ground.tileCount, 6);
+    EXPECT_EQ(ground.columns, 3);
+    EXPECT_EQ(ground.tileSize, Size(16, 16));
+    EXPECT_EQ(ground.imagePath, dir + "pictures/ground.png");
+    EXPECT_EQ(ground.imageSize, Size(56, 38));
+    EXPECT_EQ(valueAt(ground.properties, "solid"), Value(true));
+    EXPECT_EQ(ground.getTileRect(6), Rect(37, 19, 16, 16));  // margin 1, spacing 2
+
+    // An external tileset's picture is found beside the .tsx; its counts come from the picture.
+    const TmxTileset& items = map->getTilesets()[1];
+    EXPECT_EQ(items.name, "items");
+    EXPECT_EQ(items.source, dir + "sets/items.tsx");
+    EXPECT_EQ(items.firstGid, 7);
+    EXPECT_EQ(items.tileSize, Size(32, 16));
+    EXPECT_EQ(items.columns, 4);
+    EXPECT_EQ(items.tileCount, 8);
+    EXPECT_EQ(items.imagePath, dir + "pictures/items.png");
+    EXPECT_EQ(items.getTileRect(14), Rect(96, 16, 32, 16));
+    EXPECT_EQ(items.getTileRect(15), Rect::ZERO);
+
+    struct Owner {
+        uint32_t gid;
+        const TmxTileset* tileset;
+    };
+    for (Owner o : {Owner{1, &ground}, Owner{6, &ground}, Owner{7, &items},
+                    Owner{TmxLayer::FLIPPED_HORIZONTALLY | 7, &items}, Owner{14, &items},
+                    Owner{15, nullptr}, Owner{0, nullptr}}) {
+        EXPECT_EQ(map->getTilesetForGid(o.gid), o.tileset) << o.gid;
+    }
+}
+
+TEST_F(TmxMapTest, ATileNoTilesetHoldsIsLoggedOncePerLayer) {
+    std::string path = writeMap(
+        "stray.tmx",
+        "<map width=\"3\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\" "
+        "columns=\"2\"><image source=\"t.png\" width=\"16\" height=\"8\"/></tileset>"
+        "<layer name=\"a\"><data encoding=\"csv\">2,3,4</data></layer>"
+        "<layer name=\"b\"><data encoding=\"csv\">1,2,1</data></layer></map>");
+    LogCapture log;
+    TmxMap* map = TmxMap::create(path);
+    ASSERT_NE(map, nullptr);  // still playable
+    EXPECT_TRUE(log.contains("layer a uses gid 3, which no tileset holds")) << log.text();
+    EXPECT_FALSE(log.contains("gid 4"));
+    EXPECT_FALSE(log.contains("layer b"));
+}
+
 struct BadMap {
     const char* label;
     const char* text;  // null: no file at all
@@ -201,6 +258,19 @@ INSTANTIATE_TEST_SUITE_P(
                MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zstd\">"
                         "AQAAAAIAAAA=</data></layer></map>",
                "unsupported compression"},
-        BadMap{"noData", MAP_HEAD "<layer name=\"a\"/></map>", "no usable size or data"}),
+        BadMap{"noData", MAP_HEAD "<layer name=\"a\"/></map>", "no usable size or data"},
+        BadMap{"isometric",
+               "<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+               "tileheight=\"8\"/>",
+               "bad.tmx: isometric orientation is not supported"},
+        BadMap{"tilesetFileMissing", MAP_HEAD "<tileset firstgid=\"1\" source=\"none.tsx\"/></map>",
+               "none.tsx not found"},
+        BadMap{"tilesetWithoutFirstGid",
+               MAP_HEAD "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"/></map>",
+               "no usable first gid"},
+        BadMap{"imageCollection",
+               MAP_HEAD "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                        "<tile id=\"0\"><image source=\"a.png\"/></tile></tileset></map>",
+               "tileset t is a collection of single images, which is not supported"}),
     [](const ::testing::TestParamInfo<BadMap>& info) { return std::string(info.param.label); });
 #undef MAP_HEAD
