@@ -20,6 +20,5 @@ public:
     ~AskInvite() override;
 
 private:
-
     engine::Timeline* _timeline = nullptr;  // the layout node's, kept alive by it
 };

@@ -6,7 +6,6 @@
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -48,11 +47,10 @@ void showNode(engine::Node* parent, const char* name, bool visible) {
 engine::Scene* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
 }
-// A picture of the cache is named by a player id that cannot leave the cache's folder.
+// A picture path is used only when it is where the picture cache keeps that player's picture
+// (a valid id, inside the cache's folder, and a file that decodes).
 bool usablePicture(const std::string& playerId, const std::string& path) {
-    return !path.empty() && FacebookAgent::isSafeId(playerId) &&
-           path.find("..") == std::string::npos &&
-           engine::FileUtils::getInstance()->isFileExist(path);
+    return !path.empty() && path == FacebookAgent::getInstance()->getPicturePath(playerId);
 }
 }  // namespace
 

@@ -1,14 +1,16 @@
 #include "social/LayerChallengeResult.h"
 
+#include "Classes/social/SocialTest.h"
 #include "engine/base/Director.h"
 #include "services/UserData.h"
-#include "social/SocialTest.h"
 
 namespace {
 
 ChallengeMap challengeOf(int bet, int rivalScore = 500) {
-    return {{"score", engine::Value(rivalScore)}, {"bet", engine::Value(bet)},
-            {"ava", engine::Value("av7.png")},   {"name", engine::Value("Rival")},
+    return {{"score", engine::Value(rivalScore)},
+            {"bet", engine::Value(bet)},
+            {"ava", engine::Value("av7.png")},
+            {"name", engine::Value("Rival")},
             {"no", engine::Value(2)}};
 }
 
@@ -26,15 +28,14 @@ protected:
         popup->setUpInfo(own, "", "Me", score, bet, outcome);
         popup->setUpInfo(3 - own, "av7.png", "Rival", 500, 2, outcome);
         scene->addChild(popup, 1, "LayerChallengeResult");
-        frames(1);
+        frames(1);  // the coins start flying half a second after the player's call
         return popup;
     }
     static engine::Node* root(LayerChallengeResult* popup) { return popup->getChildren().front(); }
     static std::string coinLabel(LayerChallengeResult* popup) {
         return textOf(root(popup), {"coinBg", "lbCoin"});
     }
-    static std::string panelText(LayerChallengeResult* popup, const char* panel,
-                                 const char* text) {
+    static std::string panelText(LayerChallengeResult* popup, const char* panel, const char* text) {
         return textOf(root(popup), {"board", panel, text});
     }
 };
@@ -113,10 +114,12 @@ TEST_F(ChallengeResult, ReplayWithTooFewCoinsShowsOneMessage) {
 
 TEST_F(ChallengeResult, ReplayTakesTheBetOnceAndStartsTheLevelAgain) {
     LayerChallengeResult* popup = open(-1, 25, 30, 100);
+    // Two fingers can land taps in one frame: only the first press counts.
     engine::Node* replay = find(root(popup), {"board", "btn_replay"});
-    tapOn(replay);
-    tapOn(replay);
-    tapOn(find(root(popup), {"board", "backBtn"}));
+    auto ended = engine::ui::Widget::TouchEventType::ENDED;
+    popup->replayBtnCallBack(replay, ended);
+    popup->replayBtnCallBack(replay, ended);
+    popup->closeBtnCallBack(find(root(popup), {"board", "backBtn"}), ended);
     advance(3);
     EXPECT_EQ(UserData::share()->getCoin(), 5);
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), scene);

@@ -1,8 +1,8 @@
 #include "social/LayerChallenge.h"
 
+#include "Classes/social/SocialTest.h"
 #include "engine/base/Director.h"
 #include "services/UserData.h"
-#include "social/SocialTest.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ protected:
         EXPECT_NE(popup, nullptr);
         popup->setUpInfo(avatar, "Rival", rank, 7, 900);
         scene->addChild(popup, 11, "LayerChallenge");
-        frames(1);
+        advance(0.4);  // past the "in" animation
         return popup;
     }
     engine::Node* layout(LayerChallenge* popup) { return popup->getChildren().front(); }
@@ -105,6 +105,7 @@ TEST_F(ChallengePopup, RulesOpenOverThePopupAndCloseAfterHalfASecond) {
     press(popup, "btn_rule");
     ASSERT_EQ(popup->getChildrenCount(), before + 1);
     engine::Node* rules = popup->getChildren().back();
+    advance(0.4);
     tapOn(find(rules, {"node", "btn_close"}));
     advance(0.4);
     EXPECT_EQ(popup->getChildrenCount(), before + 1);
