@@ -2,6 +2,8 @@
 
 #include "Classes/social/SocialTest.h"
 #include "engine/base/Director.h"
+#include "front/LayerLevelInfo.h"
+#include "front/LoadingLayer.h"
 #include "services/UserData.h"
 
 namespace {
@@ -89,6 +91,33 @@ TEST_F(ChallengePopup, AcceptingWithoutTheLevelPopupTakesNothingAndCloses) {
     EXPECT_TRUE(UserData::share()->isPlayedChallenge());
     advance(1.0);
     EXPECT_EQ(scene->getChildByName("LayerChallenge"), nullptr);
+}
+
+TEST_F(ChallengePopup, AcceptingTakesTheBetAndStartsTheLevelWithTheChallenge) {
+    LayerLevelInfo* info = LayerLevelInfo::create();
+    ASSERT_NE(info, nullptr);
+    info->loadInfo(3);
+    info->addToCurrentScene();
+    LayerChallenge* popup = open(1, 300, "av4.png");
+    press(popup, "btn_add");
+    ASSERT_EQ(bet(popup), "50");
+    press(popup, "btn_ok");
+    EXPECT_EQ(UserData::share()->getCoin(), 250);
+    advance(2);
+    auto* loading = dynamic_cast<LoadingLayer*>(
+        engine::Director::getInstance()->getRunningScene()->getChildren().front());
+    ASSERT_NE(loading, nullptr);
+    ChallengeMap challenge = loading->getChalenge();
+    EXPECT_EQ(loading->getLevelMap(), 3);
+    EXPECT_EQ(engine::valueAt(challenge, "bet").asInt(), 50);
+    EXPECT_EQ(engine::valueAt(challenge, "score").asInt(), 900);
+    EXPECT_EQ(engine::valueAt(challenge, "ava").asString(), "av4.png");
+    EXPECT_EQ(engine::valueAt(challenge, "name").asString(), "Rival");
+    EXPECT_EQ(engine::valueAt(challenge, "no").asInt(), 1);
+    // The stake was written at once: quitting during the level does not give it back.
+    restart();
+    UserData::share()->Load();
+    EXPECT_EQ(UserData::share()->getCoin(), 250);
 }
 
 TEST_F(ChallengePopup, CoinLabelFollowsTheBalance) {
