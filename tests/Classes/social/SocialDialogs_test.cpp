@@ -120,10 +120,11 @@ TEST_F(SocialDialog, ATypedNameIsStoredOnlyOnceTheServerAcceptsIt) {
     box(dialog)->detachWithIME();
     deliver();
     EXPECT_EQ(UserData::share()->getNameFacebook(), "Old");
-    ASSERT_EQ(posts().size(), before + 1);
-    std::string body(posts().back().body.begin(), posts().back().body.end());
+    auto sent = posts();
+    ASSERT_EQ(sent.size(), before + 1);
+    std::string body(sent.back().body.begin(), sent.back().body.end());
     EXPECT_NE(body.find("name=NewName"), std::string::npos) << body;
-    EXPECT_NE((posts().back().url + body).find("device_me"), std::string::npos);
+    EXPECT_NE((sent.back().url + body).find("device_me"), std::string::npos);
 
     failing = false;
     box(dialog)->attachWithIME();
