@@ -1,5 +1,7 @@
 #include "HostApplication.h"
 
+#include "Config.h"
+
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -78,6 +80,7 @@ private:
 }  // namespace
 
 std::unique_ptr<engine::Application> createHostApplication(const HostSettings& settings) {
+    Config::handToLibrary();
     if (settings.startLevel > 0) return std::make_unique<LevelApplication>(settings.startLevel);
     return std::make_unique<EmptyApplication>();
 }

@@ -63,6 +63,10 @@ HttpClient* HttpClient::getInstance() {
     return instance().get();
 }
 
+bool HttpClient::isLoopbackAddress(const std::string& url) {
+    return namesLoopbackHost(url);
+}
+
 HttpClient::HttpClient() : _transport(std::make_unique<CurlTransport>()) {}
 
 HttpClient::~HttpClient() {
@@ -84,6 +88,8 @@ void HttpClient::send(HttpRequest* request) {
     e.connectTimeoutMs = toMilliseconds(_connectTimeout);
     e.totalTimeoutMs = toMilliseconds(_totalTimeout);
     e.maxBodyBytes = _maxBodyBytes;
+    if (request->getMaxBodySize() > 0)
+        e.maxBodyBytes = std::min(e.maxBodyBytes, request->getMaxBodySize());
     e.loopbackOnly = _loopbackOnly;
     e.cancelled = &_cancelled;
     _pending.emplace(job.id, RefPtr<HttpRequest>(request));
