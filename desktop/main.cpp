@@ -1,5 +1,7 @@
 // The desktop host: runs the game headless at 60 frames a second, feeds it a scripted input and
 // prints a readable log of what happens.
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "HostApplication.h"
 #include "HostScript.h"
 #include "NDKHelper.h"
+#include "common/BuildSettings.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -20,6 +23,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ struct Options {
     std::string writable;
     std::string script;
     std::string taps;
+    std::string buildSettings;
     double seconds = 5.0;
     HostSettings settings;
     bool facebookDemo = false;
@@ -37,7 +42,7 @@ struct Options {
 void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
-        "                   [--taps FILE]\n"
+        "                   [--taps FILE] [--settings FILE]\n"
         "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n");
 }
 
@@ -58,6 +63,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.script = v;
         else if (a == "--taps" && next(v))
             o.taps = v;
+        else if (a == "--settings" && next(v))
+            o.buildSettings = v;
         else if (a == "--seconds" && next(v))
             o.seconds = std::atof(v.c_str());
         else if (a == "--level" && next(v))
@@ -118,20 +125,37 @@ void deliver(const HostEvent& e, engine::Application& app) {
     }
 }
 
+// The class of a scene's first child names the screen ("MenuLayer", "GameLayer").
+std::string screenName(engine::Scene* scene) {
+    if (!scene || scene->getChildren().empty()) return "empty scene";
+    engine::Node* screen = scene->getChildren().front();
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*screen).name();
+    std::free(name);
+    return text;
+}
+
+bool isLevelRunning(engine::Scene* scene) {
+    return scene && scene->getChildByName("GameLayer");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) return 2;
 
-    std::vector<HostEvent> events;
+    // The script's times count from the start; the tap list's from the first frame of the first
+    // level played.
+    std::vector<HostEvent> events, taps;
     for (const std::string* input : {&options.script, &options.taps}) {
         if (input->empty()) continue;
         std::string text, error;
         bool isScript = input == &options.script;
         bool ok =
             engine::FileUtils::getInstance()->readFile(*input, text) &&
-            (isScript ? parseHostScript(text, events, error) : parseTapList(text, events, error));
+            (isScript ? parseHostScript(text, events, error) : parseTapList(text, taps, error));
         if (!ok) {
             std::fprintf(stderr, "host: cannot use the %s: %s\n",
                          isScript ? "input script" : "tap list",
@@ -139,8 +163,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const HostEvent& a, const HostEvent& b) { return a.time < b.time; });
+    auto byTime = [](const HostEvent& a, const HostEvent& b) { return a.time < b.time; };
+    std::stable_sort(events.begin(), events.end(), byTime);
+    std::stable_sort(taps.begin(), taps.end(), byTime);
 
     engine::setLogSink([](engine::LogLevel level, const std::string& text) {
         std::printf("%8.3f [%s] %s\n", engine::Director::getInstance()->getTotalFrames() / 60.0,
@@ -150,6 +175,7 @@ int main(int argc, char** argv) {
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     if (!options.writable.empty()) files->setWritablePath(options.writable);
+    if (!options.buildSettings.empty()) BuildSettings::setFile(options.buildSettings);
 
     if (options.settings.useJvm) startJavaPart();
     // The Facebook stand-in has no account unless the demo player is asked for.
@@ -161,8 +187,8 @@ int main(int argc, char** argv) {
     engine::HttpClient::getInstance()->setLoopbackOnly(!options.network);
 
     auto* director = engine::Director::getInstance();
-    director->setOpenGLView(engine::GLView::create("PebbleCrest"));
     std::unique_ptr<engine::Application> app = createHostApplication(options.settings);
+    app->initGLContextAttrs();
     engine::logInfo("host: launching");
     if (!app->applicationDidFinishLaunching()) {
         engine::logError("host: the launch hook failed");
@@ -171,12 +197,23 @@ int main(int argc, char** argv) {
 
     const double interval = director->getAnimationInterval();
     const long frames = static_cast<long>(options.seconds / interval + 0.5);
-    size_t next = 0;
+    size_t next = 0, nextTap = 0;
+    long levelStart = -1;  // the frame in which the first level came on stage
+    engine::Scene* shown = nullptr;
     for (long frame = 0; frame < frames; ++frame) {
         double now = frame * interval;
         while (next < events.size() && events[next].time <= now + 1e-9)
             deliver(events[next++], *app);
+        double levelTime = (frame - levelStart) * interval;
+        while (levelStart >= 0 && nextTap < taps.size() && taps[nextTap].time <= levelTime + 1e-9)
+            deliver(taps[nextTap++], *app);
         director->mainLoop(static_cast<float>(interval));
+        engine::Scene* running = director->getRunningScene();
+        if (running != shown) {
+            shown = running;
+            engine::logInfo("scene: %s", screenName(running).c_str());
+            if (levelStart < 0 && isLevelRunning(running)) levelStart = frame;
+        }
     }
     engine::logInfo("host: stopped after %ld frames", frames);
     engine::UserDefault::destroyInstance();

@@ -30,6 +30,16 @@ unsigned& Node::visitCounter() {
     return counter;
 }
 
+uint64_t& Node::transformEpoch() {
+    static uint64_t epoch = 1;
+    return epoch;
+}
+
+uint64_t& Node::sceneGraphVersion() {
+    static uint64_t version = 0;
+    return version;
+}
+
 Node::Node() = default;
 
 Node::~Node() {
@@ -69,6 +79,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->setParent(this);
     _children.push_back(child);
     _childrenDirty = true;
+    ++sceneGraphVersion();
     onChildrenChanged();
     if (_running) {
         child->onEnter();
@@ -104,6 +115,7 @@ void Node::detachChild(Node* child, bool doCleanup) {
     if (it == _children.end()) return;
     child->setParent(nullptr);
     _children.erase(it);
+    ++sceneGraphVersion();
     onChildrenChanged();
     child->release();
 }
@@ -186,6 +198,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++arrivalCounter();
     _childrenDirty = true;
+    ++sceneGraphVersion();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -202,7 +215,9 @@ void Node::setUserObject(Ref* object) {
 }
 
 void Node::setPosition(const Vec2& position) {
+    if (position == _position) return;  // bodies and cameras set the same place every frame
     _position = position;
+    transformChanged();
 }
 
 void Node::setNormalizedPosition(const Vec2& p) {
@@ -212,6 +227,7 @@ void Node::setNormalizedPosition(const Vec2& p) {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
+    transformChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -220,12 +236,15 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     _ignoreAnchor = ignore;
+    transformChanged();
 }
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
+    transformChanged();  // the anchor point is a fraction of it
 }
 void Node::setScale(float scale) {
     _scaleX = _scaleY = scale;
+    transformChanged();
 }
 void Node::setScale(float sx, float sy) {
     setScaleX(sx);
@@ -233,12 +252,16 @@ void Node::setScale(float sx, float sy) {
 }
 void Node::setScaleX(float sx) {
     _scaleX = sx;
+    transformChanged();
 }
 void Node::setScaleY(float sy) {
     _scaleY = sy;
+    transformChanged();
 }
 void Node::setRotation(float degrees) {
+    if (degrees == _rotation) return;
     _rotation = degrees;
+    transformChanged();
 }
 void Node::setOpacity(uint8_t opacity) {
     _opacity = opacity;
@@ -258,6 +281,11 @@ uint8_t Node::getDisplayedOpacity() const {
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    return nodeToParent();
+}
+
+const AffineTransform& Node::nodeToParent() const {
+    if (!_transformDirty) return _toParent;
     // Scale and rotate about the anchor point, then put the anchor point at the position.
     float rad = -degreesToRadians(_rotation);  // clockwise degrees
     float cosR = std::cos(rad), sinR = std::sin(rad);
@@ -270,13 +298,20 @@ AffineTransform Node::getNodeToParentTransform() const {
     Vec2 offset(t.a * anchor.x + t.c * anchor.y, t.b * anchor.x + t.d * anchor.y);
     t.tx = _position.x - offset.x;
     t.ty = _position.y - offset.y;
-    return t;
+    _toParent = t;
+    _transformDirty = false;
+    return _toParent;
+}
+
+const AffineTransform& Node::nodeToWorld() const {
+    if (_toWorldEpoch == transformEpoch()) return _toWorld;
+    _toWorld = _parent ? nodeToParent().concat(_parent->nodeToWorld()) : nodeToParent();
+    _toWorldEpoch = transformEpoch();
+    return _toWorld;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
-    return t;
+    return nodeToWorld();
 }
 
 AffineTransform Node::getWorldToNodeTransform() const {
@@ -284,8 +319,7 @@ AffineTransform Node::getWorldToNodeTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(
-        Rect(0, 0, _contentSize.width, _contentSize.height));
+    return nodeToParent().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& p) const {
@@ -428,7 +462,7 @@ void Node::setPhysicsBody(PhysicsBody* body) {
 }
 
 void Node::visit(const AffineTransform& parentToWorld) {
-    _worldTransform = getNodeToParentTransform().concat(parentToWorld);
+    _worldTransform = nodeToParent().concat(parentToWorld);
     // Back to front: children below zero, this node, then the rest.
     const std::vector<Node*>& children = getChildren();
     size_t i = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ class Touch;
 // scene: `onEnter` resumes them and `onExit` pauses them.
 //
 // Transforms: position is the anchor point's place in the parent; rotation is in degrees,
-// clockwise; scale applies about the anchor point.
+// clockwise; scale applies about the anchor point. A node keeps its transform to the parent
+// until one of its geometry setters changes it, and its transform to the world until any node's
+// geometry or place in the tree changes.
 class Node : public Ref {
 public:
     static Node* create();
@@ -153,13 +156,27 @@ public:
     // Scene-graph order for input: an increasing number as nodes are visited back to front.
     unsigned getVisitOrder() const { return _visitOrder; }
     static unsigned& visitCounter();
+    // Changes whenever a child is added, removed or reordered anywhere: whoever keeps an order
+    // of nodes (event dispatch) knows when to work it out again.
+    static uint64_t getSceneGraphVersion() { return sceneGraphVersion(); }
 
     virtual bool init();
     Node();  // prefer create(): it returns the node autoreleased
 
 protected:
     virtual void onChildrenChanged() {}
-    void setParent(Node* parent) { _parent = parent; }
+    void setParent(Node* parent) {
+        _parent = parent;
+        transformChanged();
+    }
+    // Every geometry setter calls this: the node's own transform is worked out again when next
+    // asked for, and every cached transform to the world is stale.
+    void transformChanged() {
+        _transformDirty = true;
+        ++transformEpoch();
+    }
+    const AffineTransform& nodeToParent() const;
+    const AffineTransform& nodeToWorld() const;
     void detachChild(Node* child, bool cleanup);
 
     std::string _name;
@@ -184,6 +201,15 @@ protected:
     PhysicsBody* _physicsBody = nullptr;
     AffineTransform _worldTransform;
     unsigned _visitOrder = 0;
+
+private:
+    static uint64_t& transformEpoch();
+    static uint64_t& sceneGraphVersion();
+
+    mutable AffineTransform _toParent;   // valid unless _transformDirty
+    mutable AffineTransform _toWorld;    // valid while _toWorldEpoch is the current epoch
+    mutable uint64_t _toWorldEpoch = 0;  // the epoch starts at 1
+    mutable bool _transformDirty = true;
 };
 
 }  // namespace engine

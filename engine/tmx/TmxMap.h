@@ -11,26 +11,26 @@
 #include "engine/tmx/TmxObjectGroup.h"
 #include "engine/tmx/TmxTileset.h"
 
-namespace tinyxml2 {
-class XMLElement;
-}
-
 namespace engine {
 
-// A tile map read from a TMX file (orthogonal, finite): its size in tiles, tile size in points,
+// A tile map read from a TMX file (orthogonal only): its size in tiles, tile size in points,
 // typed map properties, tilesets (embedded or external .tsx), tile layers (child nodes, in
 // file order, layers inside group folders included) and object groups. The map's content
 // size is its size in points; layers sit at the map's origin.
 //
-// Layer data may be CSV, Base64, Base64 + zlib, Base64 + gzip or plain <tile> elements.
-// Property values are typed by their "type" attribute: "int" (and "object") as int, "float" as
-// float, "bool" as a flag, anything else as text.
+// Layer data may be CSV, Base64 (plain, zlib, gzip or zstd) or plain <tile> elements. An
+// infinite map is read into the smallest grid holding all its chunks; the grid's top-left
+// tile becomes (0, 0), and objects move with it. Property values are typed by their "type"
+// attribute: "int" (and "object") as int, "float" as float, "bool" as a flag, "class" as a map
+// of its members, anything else as text. Object templates are resolved (see TmxObjectGroup).
+// Files the map names are found relative to the map file.
 //
 // `create` gives null and logs an error naming the file when the file is missing, is not XML,
-// has no usable map element, is not orthogonal, has a tileset that cannot be read, or any
-// layer's data cannot be decoded to exactly width x height gids: a level read half-way would
-// play wrongly, so nothing is kept. A layer tile that no tileset holds is logged as a warning
-// (once per layer): the map still plays, but its tiles and the tile table disagree.
+// has no usable map element, is not orthogonal, holds an image layer, names a tileset or
+// template that cannot be read, or any layer's data cannot be decoded to exactly width x
+// height gids: a level read half-way would play wrongly, so nothing is kept. A layer tile
+// that no tileset holds is logged as a warning (once per layer): the map still plays, but its
+// tiles and the tile table disagree.
 class TmxMap : public Node {
 public:
     static TmxMap* create(const std::string& path);  // autoreleased; looked up by the search paths
@@ -55,7 +55,8 @@ public:
     bool init(const std::string& path);
 
 private:
-    bool readChildren(const tinyxml2::XMLElement* parent, const std::string& path);
+    friend class TmxReader;  // fills the map as it reads the file
+
     void checkGidsAgainstTilesets(const std::string& path) const;
 
     Size _mapSize, _tileSize;

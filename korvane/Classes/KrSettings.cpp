@@ -52,7 +52,7 @@ std::string KrSettings::pictureUploadPrefix() {
 
 bool KrSettings::isAcceptableBaseUrl(const std::string& url) {
     if (url.compare(0, 8, "https://") == 0) return url.size() > 8;
-    return url.compare(0, 7, "http://") == 0 && engine::HttpClient::isLoopbackAddress(url);
+    return url.compare(0, 7, "http://") == 0 && engine::HttpClient::namesLoopbackHost(url);
 }
 
 void KrSettings::setForTest(const Values& values) {
