@@ -8,6 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -280,13 +281,24 @@ uint8_t Node::getDisplayedOpacity() const {
     return static_cast<uint8_t>(opacity * 255.0f + 0.5f);
 }
 
+Color3B Node::getDisplayedColor() const {
+    float r = _color.r, g = _color.g, b = _color.b;
+    for (const Node* p = _parent; p && p->_cascadeColor; p = p->_parent) {
+        r *= p->_color.r / 255.0f;
+        g *= p->_color.g / 255.0f;
+        b *= p->_color.b / 255.0f;
+    }
+    auto byte = [](float v) { return static_cast<uint8_t>(v + 0.5f); };
+    return Color3B(byte(r), byte(g), byte(b));
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
     return nodeToParent();
 }
 
 const AffineTransform& Node::nodeToParent() const {
     if (!_transformDirty) return _toParent;
-    // Scale and rotate about the anchor point, then put the anchor point at the position.
+    // Scale, skew and rotate about the anchor point, then put the anchor point at the position.
     float rad = -degreesToRadians(_rotation);  // clockwise degrees
     float cosR = std::cos(rad), sinR = std::sin(rad);
     AffineTransform t;
@@ -294,6 +306,13 @@ const AffineTransform& Node::nodeToParent() const {
     t.b = sinR * _scaleX;
     t.c = -sinR * _scaleY;
     t.d = cosR * _scaleY;
+    if (_skewX != 0 || _skewY != 0) {
+        // Skew first (x leans by skewX, y by skewY), then rotate and scale.
+        AffineTransform skew;
+        skew.c = std::tan(degreesToRadians(_skewX));
+        skew.b = std::tan(degreesToRadians(_skewY));
+        t = skew.concat(t);
+    }
     Vec2 anchor = _ignoreAnchor ? Vec2::ZERO : getAnchorPointInPoints();
     Vec2 offset(t.a * anchor.x + t.c * anchor.y, t.b * anchor.x + t.d * anchor.y);
     t.tx = _position.x - offset.x;
@@ -461,7 +480,25 @@ void Node::setPhysicsBody(PhysicsBody* body) {
     }
 }
 
+namespace {
+int& visitDepth() {
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
 void Node::visit(const AffineTransform& parentToWorld) {
+    // The outermost visit made while a render texture draws paints the subtree once its
+    // transforms (and parallax places, layouts) are current.
+    bool outermost = visitDepth() == 0;
+    ++visitDepth();
+    visitChildren(parentToWorld);
+    --visitDepth();
+    if (outermost)
+        if (Renderer* renderer = Renderer::active()) renderer->drawTree(this, parentToWorld);
+}
+
+void Node::visitChildren(const AffineTransform& parentToWorld) {
     _worldTransform = nodeToParent().concat(parentToWorld);
     // Back to front: children below zero, this node, then the rest.
     const std::vector<Node*>& children = getChildren();
