@@ -8,6 +8,8 @@ find_package(tinyxml2 CONFIG REQUIRED)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+# Drawing: Cairo image surfaces, text through Cairo's FreeType support.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2)
 
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
@@ -18,7 +20,7 @@ add_library(pc_deps INTERFACE)
 target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
                                                    ${JNI_INCLUDE_DIRS})
 target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 PkgConfig::JANSSON PkgConfig::ZSTD
-                                        ZLIB::ZLIB PNG::PNG CURL::libcurl Threads::Threads
+                                        ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
                                         ${JAVA_JVM_LIBRARY} m)
 get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)
 set(CMAKE_BUILD_RPATH ${PC_JVM_LIBRARY_DIR})
