@@ -10,6 +10,8 @@ pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 # Drawing: Cairo image surfaces, text through Cairo's FreeType support.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2)
+# The desktop host's window.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)

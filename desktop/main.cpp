@@ -1,8 +1,10 @@
-// The desktop host: runs the game headless at 60 frames a second, feeds it a scripted input and
-// prints a readable log of what happens.
+// The desktop host: runs the game at 60 frames a second, in a window where a display exists
+// (in real time, played with mouse and keys) and headless otherwise (as fast as it can), feeds
+// it a scripted input and prints a readable log of what happens.
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "DesktopWindow.h"
 #include "HostApplication.h"
 #include "HostScript.h"
 #include "NDKHelper.h"
+#include "Screenshots.h"
 #include "common/BuildSettings.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -34,6 +38,9 @@ struct Options {
     std::string taps;
     std::string buildSettings;
     double seconds = 5.0;
+    bool secondsGiven = false;  // in a window the run otherwise lasts until it is closed
+    bool headless = false;
+    Screenshots screenshots;
     HostSettings settings;
     bool facebookDemo = false;
     bool network = false;
@@ -43,7 +50,8 @@ void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
         "                   [--taps FILE] [--settings FILE]\n"
-        "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n");
+        "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n"
+        "                   [--headless] [--screenshot SECONDS FILE]...\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -65,8 +73,17 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.taps = v;
         else if (a == "--settings" && next(v))
             o.buildSettings = v;
-        else if (a == "--seconds" && next(v))
+        else if (a == "--seconds" && next(v)) {
             o.seconds = std::atof(v.c_str());
+            o.secondsGiven = true;
+        } else if (a == "--screenshot" && next(v)) {
+            std::string file;
+            if (!next(file) || !o.screenshots.add(v, file)) {
+                usage();
+                return false;
+            }
+        } else if (a == "--headless")
+            o.headless = true;
         else if (a == "--level" && next(v))
             o.settings.startLevel = std::atoi(v.c_str());
         else if (a == "--no-jvm")
@@ -195,12 +212,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::unique_ptr<DesktopWindow> window =
+        options.headless ? nullptr : DesktopWindow::openForView(director->getOpenGLView());
     const double interval = director->getAnimationInterval();
-    const long frames = static_cast<long>(options.seconds / interval + 0.5);
+    const long frames = window && !options.secondsGiven
+                            ? LONG_MAX
+                            : static_cast<long>(options.seconds / interval + 0.5);
     size_t next = 0, nextTap = 0;
     long levelStart = -1;  // the frame in which the first level came on stage
     engine::Scene* shown = nullptr;
-    for (long frame = 0; frame < frames; ++frame) {
+    long frame = 0;
+    for (; frame < frames; ++frame) {
+        std::vector<HostEvent> input;
+        if (window && !window->poll(input)) break;  // closed: end as a normal exit does
+        for (const HostEvent& e : input) deliver(e, *app);
         double now = frame * interval;
         while (next < events.size() && events[next].time <= now + 1e-9)
             deliver(events[next++], *app);
@@ -214,8 +239,14 @@ int main(int argc, char** argv) {
             engine::logInfo("scene: %s", screenName(running).c_str());
             if (levelStart < 0 && isLevelRunning(running)) levelStart = frame;
         }
+        options.screenshots.takeDue((frame + 1) * interval);
+        if (window) {
+            window->present();
+            window->waitForNextFrame(interval);
+        }
     }
-    engine::logInfo("host: stopped after %ld frames", frames);
+    window.reset();
+    engine::logInfo("host: stopped after %ld frames", frame);
     engine::UserDefault::destroyInstance();
     std::fflush(stdout);
     // The game's singletons live for the whole process; leave without tearing the scene down.

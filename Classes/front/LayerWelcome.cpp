@@ -105,6 +105,7 @@ void LayerWelcome::animationChangeScene() {
         return;
     }
     if (engine::Timeline* timeline = engine::LayoutReader::createTimeline(kLogoLayout)) {
+        timeline->setTag(LOGO_TAG);
         logo->runAction(timeline);
         timeline->gotoFrameAndPlay(0, 150, false);
     }
