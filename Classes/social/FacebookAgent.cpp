@@ -423,6 +423,7 @@ void FacebookAgent::savePictureFromUrl(void* owner, const std::string& name, con
     SdkboxAgent::Ticket ticket = registry()->ticketFor(owner);
     if (!isSafeId(name)) {
         // Nothing is fetched for a name that cannot be a file of the cache.
+        if (callback && registry()->haveClassName(ticket)) callback(false, "");
         return;
     }
     engine::RefPtr<FacebookAgent> self(this);

@@ -39,6 +39,13 @@ bool isUnreserved(unsigned char c) {
            c == '_' || c == '.' || c == '~';
 }
 
+// The address a request goes to: empty (which fails without any traffic) unless it is allowed.
+std::string checkedUrl(const std::string& url) {
+    if (ProtocolUser::isAllowedServerUrl(url)) return url;
+    engine::logWarning("score server: the address is neither https nor loopback; not sent");
+    return "";
+}
+
 bool succeeded(engine::HttpResponse* response) {
     return response && response->succeeded();
 }
@@ -259,7 +266,7 @@ void ProtocolUser::post(void* owner, const std::string& url, const std::string& 
         if (completion) completion(ok);
     };
     engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(isAllowedServerUrl(url) ? url : "");
+    request->setUrl(checkedUrl(url));
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setBody(body);
     request->setResponseCallback([reply](engine::HttpClient*, engine::HttpResponse* response) {
@@ -271,7 +278,7 @@ void ProtocolUser::post(void* owner, const std::string& url, const std::string& 
 void ProtocolUser::get(void* owner, const std::string& url, ReadCallback callback) {
     SdkboxAgent::Ticket ticket = registry()->ticketFor(owner);
     engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(isAllowedServerUrl(url) ? url : "");
+    request->setUrl(checkedUrl(url));
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setResponseCallback([ticket, callback = std::move(callback)](
                                      engine::HttpClient*, engine::HttpResponse* response) {
