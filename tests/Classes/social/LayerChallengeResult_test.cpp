@@ -51,7 +51,7 @@ struct OutcomeCase {
 };
 
 class ChallengeResultOutcome : public ChallengeResult,
-                         public ::testing::WithParamInterface<OutcomeCase> {};
+                               public ::testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(ChallengeResultOutcome, PaysAndCountsAsTheOutcomeSays) {
     const OutcomeCase& c = GetParam();
