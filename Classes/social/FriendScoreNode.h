@@ -48,7 +48,6 @@ public:
     virtual void setLoadGlobal(bool sent) { _loadGlobal = sent; }
     virtual bool getLoadFB() const { return _loadFB; }
     virtual void setLoadFB(bool sent) { _loadFB = sent; }
-    int getLevel() const { return _level; }
     virtual bool getCanChallenge() const { return _canChallenge; }
     virtual void setCanChallenge(bool can) { _canChallenge = can; }
 
