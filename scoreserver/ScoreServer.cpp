@@ -213,6 +213,7 @@ bool ScoreServer::start(const Options& options, int port, std::string& error) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    _server->set_tcp_nodelay(true);
     _server->set_payload_max_length(MAX_BODY_BYTES);
     _server->set_read_timeout(10, 0);
     _server->set_write_timeout(10, 0);
