@@ -1,5 +1,6 @@
 #include "front/AppDelegate.h"
 
+#include "Config.h"
 #include "KrUtils.h"
 #include "KrZovoDozodaMoreInters.h"
 #include "engine/base/Director.h"
@@ -19,6 +20,8 @@ const char* const kPlaceholderDeviceId = "734662_502135_702_5";
 
 AppDelegate::AppDelegate() {
     engine::logDebug("main: the native part starts");
+    // Before anything of the in-house library runs.
+    Config::handToLibrary();
 }
 
 void AppDelegate::initGLContextAttrs() {

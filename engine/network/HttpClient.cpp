@@ -83,6 +83,8 @@ void HttpClient::send(HttpRequest* request) {
     e.connectTimeoutMs = toMilliseconds(_connectTimeout);
     e.totalTimeoutMs = toMilliseconds(_totalTimeout);
     e.maxBodyBytes = _maxBodyBytes;
+    if (request->getMaxBodySize() > 0)
+        e.maxBodyBytes = std::min(e.maxBodyBytes, request->getMaxBodySize());
     e.loopbackOnly = _loopbackOnly;
     e.cancelled = &_cancelled;
     _pending.emplace(job.id, RefPtr<HttpRequest>(request));
