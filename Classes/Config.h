@@ -4,9 +4,9 @@
 #include "KrSettings.h"
 
 // The application's constants, fixed at load time before any screen exists and never changed.
-// The in-house library reads them too, so they live in this header alone (nothing to link).
-// The cross-promotion id is the one exception: it is a setting of the library
-// ("korvane/settings.json" or the environment), so it is read from there.
+// The in-house library gets its share of them from `handToLibrary` at start. The cross-promotion
+// id is the one exception: it is a setting of the library ("korvane/settings.json" or the
+// environment), so it is read from there.
 struct Config {
     static inline const std::string GAME_PACKAGE_NAME = "com.quillfen.pebblecrest";
     static inline const std::string APP_NAME = "Pebble_Crest";
@@ -22,4 +22,20 @@ struct Config {
     static constexpr bool SHOW_LOG = false;
 
     static const std::string& ZOVODOZODA_ID() { return KrSettings::get().promotionId; }
+
+    static void handToLibrary() {
+        KrSettings::AppConstants constants;
+        constants.gamePackageName = GAME_PACKAGE_NAME;
+        constants.appName = APP_NAME;
+        constants.admobBannerId = ADMOB_BANNER_ID;
+        constants.admobInterstitialId = ADMOB_INTERSTITIAL_ID;
+        constants.admobRewardId = ADMOB_REWARD_AD_ID;
+        constants.admobNativeId = ADMOB_NATIVE_ID;
+        constants.mopubBannerId = MOPUB_BANNER_ID;
+        constants.mopubInterstitialId = MOPUB_INTERSTITIAL_ID;
+        constants.mopubRewardId = MOPUB_REWARD_AD_ID;
+        constants.bannerPosition = ADS_BANNER_POSITION;
+        constants.showLog = SHOW_LOG;
+        KrSettings::setAppConstants(constants);
+    }
 };

@@ -7,6 +7,11 @@ find_package(CURL REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+# Drawing: Cairo image surfaces, text through Cairo's FreeType support.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2)
+# The desktop host's window.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
@@ -16,8 +21,8 @@ find_package(JNI REQUIRED)
 add_library(pc_deps INTERFACE)
 target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
                                                    ${JNI_INCLUDE_DIRS})
-target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 PkgConfig::JANSSON
-                                        ZLIB::ZLIB PNG::PNG CURL::libcurl Threads::Threads
+target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 PkgConfig::JANSSON PkgConfig::ZSTD
+                                        ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
                                         ${JAVA_JVM_LIBRARY} m)
 get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)
 set(CMAKE_BUILD_RPATH ${PC_JVM_LIBRARY_DIR})

@@ -5,6 +5,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/tmx/TmxMap.h"
+#include "front/AppDelegate.h"
 #include "play/GameLayer.h"
 #include "play/Hud.h"
 #include "play/Player.h"
@@ -16,30 +17,34 @@
 
 namespace {
 
-// Until the game's own application object exists the host runs one empty scene.
-class EmptyApplication : public engine::Application {
+class HostApplication : public AppDelegate {
 public:
+    explicit HostApplication(int level) : _level(level) {}
+
     bool applicationDidFinishLaunching() override {
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
-        engine::logInfo("scene: empty scene running");
-        return true;
+        bool launched = AppDelegate::applicationDidFinishLaunching();
+        engine::Director::getInstance()->getScheduler()->schedule(
+            [this](float) { logRun(); }, this, 1.0f, engine::Scheduler::REPEAT_FOREVER, 1.0f, false,
+            "run");
+        return launched;
     }
     void applicationDidEnterBackground() override {
-        engine::Director::getInstance()->stopAnimation();
+        AppDelegate::applicationDidEnterBackground();
         engine::logInfo("app: background");
     }
     void applicationWillEnterForeground() override {
-        engine::Director::getInstance()->startAnimation();
+        AppDelegate::applicationWillEnterForeground();
         engine::logInfo("app: foreground");
     }
-};
 
-// Starts one level directly, the way the loading screen does, and logs the run once a second.
-class LevelApplication : public EmptyApplication {
-public:
-    explicit LevelApplication(int level) : _level(level) {}
-
-    bool applicationDidFinishLaunching() override {
+protected:
+    void runFirstScene() override {
+        if (_level <= 0) {
+            AppDelegate::runFirstScene();
+            return;
+        }
+        // The shortcut: what the welcome screen and the loading screen would have loaded, then
+        // the level itself.
         engine::Director::getInstance()->runWithScene(engine::Scene::create());
         TmxGidData::share()->load("tmx_data.xml");
         Sound::share()->PreloadSound("sound.json");
@@ -47,12 +52,8 @@ public:
         SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
         GameLayer* layer = GameLayer::create();
         layer->replaceScenePhysics();
-        if (!layer->newGame(_level, 0, {}, {}, engine::Rect::ZERO)) return false;
-        engine::logInfo("host: level %d started", _level);
-        engine::Director::getInstance()->getScheduler()->schedule(
-            [this](float) { logRun(); }, this, 1.0f, engine::Scheduler::REPEAT_FOREVER, 1.0f, false,
-            "run");
-        return true;
+        if (layer->newGame(_level, 0, {}, {}, engine::Rect::ZERO))
+            engine::logInfo("host: level %d started", _level);
     }
 
 private:
@@ -78,6 +79,5 @@ private:
 }  // namespace
 
 std::unique_ptr<engine::Application> createHostApplication(const HostSettings& settings) {
-    if (settings.startLevel > 0) return std::make_unique<LevelApplication>(settings.startLevel);
-    return std::make_unique<EmptyApplication>();
+    return std::make_unique<HostApplication>(settings.startLevel);
 }

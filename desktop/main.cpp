@@ -1,16 +1,24 @@
-// The desktop host: runs the game headless at 60 frames a second, feeds it a scripted input and
-// prints a readable log of what happens.
+// The desktop host: runs the game at 60 frames a second, in a window where a display exists
+// (in real time, played with mouse and keys) and headless otherwise (as fast as it can), feeds
+// it a scripted input and prints a readable log of what happens.
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "DesktopWindow.h"
 #include "HostApplication.h"
 #include "HostScript.h"
 #include "NDKHelper.h"
+#include "Screenshots.h"
+#include "common/BuildSettings.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -20,6 +28,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "front/LevelMapLayer.h"
 
 namespace {
 
@@ -28,7 +39,11 @@ struct Options {
     std::string writable;
     std::string script;
     std::string taps;
+    std::string buildSettings;
     double seconds = 5.0;
+    bool secondsGiven = false;  // in a window the run otherwise lasts until it is closed
+    bool headless = false;
+    Screenshots screenshots;
     HostSettings settings;
     bool facebookDemo = false;
     bool network = false;
@@ -37,8 +52,9 @@ struct Options {
 void usage() {
     std::printf(
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
-        "                   [--taps FILE]\n"
-        "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n");
+        "                   [--taps FILE] [--settings FILE]\n"
+        "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n"
+        "                   [--headless] [--screenshot SECONDS FILE]...\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -58,8 +74,19 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.script = v;
         else if (a == "--taps" && next(v))
             o.taps = v;
-        else if (a == "--seconds" && next(v))
+        else if (a == "--settings" && next(v))
+            o.buildSettings = v;
+        else if (a == "--seconds" && next(v)) {
             o.seconds = std::atof(v.c_str());
+            o.secondsGiven = true;
+        } else if (a == "--screenshot" && next(v)) {
+            std::string file;
+            if (!next(file) || !o.screenshots.add(v, file)) {
+                usage();
+                return false;
+            }
+        } else if (a == "--headless")
+            o.headless = true;
         else if (a == "--level" && next(v))
             o.settings.startLevel = std::atoi(v.c_str());
         else if (a == "--no-jvm")
@@ -118,20 +145,70 @@ void deliver(const HostEvent& e, engine::Application& app) {
     }
 }
 
+// The class of a scene's first child names the screen ("MenuLayer", "GameLayer").
+std::string screenName(engine::Scene* scene) {
+    if (!scene || scene->getChildren().empty()) return "empty scene";
+    engine::Node* screen = scene->getChildren().front();
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*screen).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*screen).name();
+    std::free(name);
+    return text;
+}
+
+// Overlays go on the running scene by name ("GameWin", "PauseLayer"): each is logged once per
+// scene when it first shows.
+void logNewOverlays(engine::Scene* scene, std::set<std::string>& announced) {
+    if (!scene) return;
+    const auto& children = scene->getChildren();
+    for (size_t i = 1; i < children.size(); ++i) {
+        const std::string& name = children[i]->getName();
+        if (!name.empty() && announced.insert(name).second)
+            engine::logInfo("screen: %s", name.c_str());
+    }
+}
+
+// The level map as the player finds it: the open levels and the stars each button shows.
+void logLevelMap(engine::Scene* scene) {
+    auto* map = scene ? dynamic_cast<LevelMapLayer*>(scene->getChildByName("LevelMapLayer")) : nullptr;
+    if (!map) return;
+    std::string open;
+    const auto& spots = map->getLocations();
+    for (size_t i = 0; i < spots.size(); ++i) {
+        auto* button = dynamic_cast<engine::ui::Widget*>(spots[i].button.get());
+        if (!button) continue;  // a lock
+        int stars = 0;
+        for (const char* star : {"star_1", "star_2", "star_3"}) {
+            engine::Node* node = button->getChildByName(star);
+            if (node && node->isVisible()) ++stars;
+        }
+        open += (open.empty() ? "" : ", ") + std::to_string(map->getStartLevel() + int(i)) + " (" +
+                std::to_string(stars) + (stars == 1 ? " star)" : " stars)");
+    }
+    engine::logInfo("map: map %d, open levels %s", map->getMapIndex(),
+                    open.empty() ? "none" : open.c_str());
+}
+
+bool isLevelRunning(engine::Scene* scene) {
+    return scene && scene->getChildByName("GameLayer");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) return 2;
 
-    std::vector<HostEvent> events;
+    // The script's times count from the start; the tap list's from the first frame of the first
+    // level played.
+    std::vector<HostEvent> events, taps;
     for (const std::string* input : {&options.script, &options.taps}) {
         if (input->empty()) continue;
         std::string text, error;
         bool isScript = input == &options.script;
         bool ok =
             engine::FileUtils::getInstance()->readFile(*input, text) &&
-            (isScript ? parseHostScript(text, events, error) : parseTapList(text, events, error));
+            (isScript ? parseHostScript(text, events, error) : parseTapList(text, taps, error));
         if (!ok) {
             std::fprintf(stderr, "host: cannot use the %s: %s\n",
                          isScript ? "input script" : "tap list",
@@ -139,8 +216,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const HostEvent& a, const HostEvent& b) { return a.time < b.time; });
+    auto byTime = [](const HostEvent& a, const HostEvent& b) { return a.time < b.time; };
+    std::stable_sort(events.begin(), events.end(), byTime);
+    std::stable_sort(taps.begin(), taps.end(), byTime);
 
     engine::setLogSink([](engine::LogLevel level, const std::string& text) {
         std::printf("%8.3f [%s] %s\n", engine::Director::getInstance()->getTotalFrames() / 60.0,
@@ -150,6 +228,7 @@ int main(int argc, char** argv) {
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(options.resources);
     if (!options.writable.empty()) files->setWritablePath(options.writable);
+    if (!options.buildSettings.empty()) BuildSettings::setFile(options.buildSettings);
 
     if (options.settings.useJvm) startJavaPart();
     // The Facebook stand-in has no account unless the demo player is asked for.
@@ -161,24 +240,53 @@ int main(int argc, char** argv) {
     engine::HttpClient::getInstance()->setLoopbackOnly(!options.network);
 
     auto* director = engine::Director::getInstance();
-    director->setOpenGLView(engine::GLView::create("PebbleCrest"));
     std::unique_ptr<engine::Application> app = createHostApplication(options.settings);
+    app->initGLContextAttrs();
     engine::logInfo("host: launching");
     if (!app->applicationDidFinishLaunching()) {
         engine::logError("host: the launch hook failed");
         return 1;
     }
 
+    std::unique_ptr<DesktopWindow> window =
+        options.headless ? nullptr : DesktopWindow::openForView(director->getOpenGLView());
     const double interval = director->getAnimationInterval();
-    const long frames = static_cast<long>(options.seconds / interval + 0.5);
-    size_t next = 0;
-    for (long frame = 0; frame < frames; ++frame) {
+    const long frames = window && !options.secondsGiven
+                            ? LONG_MAX
+                            : static_cast<long>(options.seconds / interval + 0.5);
+    size_t next = 0, nextTap = 0;
+    long levelStart = -1;  // the frame in which the first level came on stage
+    engine::Scene* shown = nullptr;
+    std::set<std::string> overlays;  // announced on the scene shown
+    long frame = 0;
+    for (; frame < frames; ++frame) {
+        std::vector<HostEvent> input;
+        if (window && !window->poll(input)) break;  // closed: end as a normal exit does
+        for (const HostEvent& e : input) deliver(e, *app);
         double now = frame * interval;
         while (next < events.size() && events[next].time <= now + 1e-9)
             deliver(events[next++], *app);
+        double levelTime = (frame - levelStart) * interval;
+        while (levelStart >= 0 && nextTap < taps.size() && taps[nextTap].time <= levelTime + 1e-9)
+            deliver(taps[nextTap++], *app);
         director->mainLoop(static_cast<float>(interval));
+        engine::Scene* running = director->getRunningScene();
+        if (running != shown) {
+            shown = running;
+            overlays.clear();
+            engine::logInfo("scene: %s", screenName(running).c_str());
+            logLevelMap(running);
+            if (levelStart < 0 && isLevelRunning(running)) levelStart = frame;
+        }
+        logNewOverlays(running, overlays);
+        options.screenshots.takeDue((frame + 1) * interval);
+        if (window) {
+            window->present();
+            window->waitForNextFrame(interval);
+        }
     }
-    engine::logInfo("host: stopped after %ld frames", frames);
+    window.reset();
+    engine::logInfo("host: stopped after %ld frames", frame);
     engine::UserDefault::destroyInstance();
     std::fflush(stdout);
     // The game's singletons live for the whole process; leave without tearing the scene down.

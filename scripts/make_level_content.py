@@ -859,15 +859,6 @@ def write_layouts():
              "keys": [{"frame": 0, "value": [0, 60]}, {"frame": 40, "value": [0, 140]}]},
             {"node": "score_text", "property": "opacity",
              "keys": [{"frame": 0, "value": 255}, {"frame": 30, "value": 255}, {"frame": 40, "value": 0}]}]})
-    # The curtain, centred on the screen: "fadeIn" closes it to black, "fadeOut" opens it.
-    write_layout("cos/transcene.csb", {"type": "Node", "name": "root", "children": [
-        {"type": "Panel", "name": "panelBlack", "size": [1280, 720], "position": [-640, -360],
-         "backgroundColor": [0, 0, 0], "backgroundOpacity": 255}]}, {
-        "speed": 1.0, "duration": 50,
-        "animations": [{"name": "fadeIn", "start": 0, "end": 20}, {"name": "fadeOut", "start": 30, "end": 50}],
-        "tracks": [{"node": "panelBlack", "property": "opacity",
-                    "keys": [{"frame": 0, "value": 0}, {"frame": 20, "value": 255}, {"frame": 30, "value": 255},
-                             {"frame": 50, "value": 0}]}]})
 
 
 def main():

@@ -86,3 +86,22 @@ ValueMap JsonUtils::getValueMapFromJsonFile(const std::string& path) {
 ValueVector JsonUtils::getValueVectorFromJsonFile(const std::string& path) {
     return getValueVectorFromJsonString(engine::FileUtils::getInstance()->getStringFromFile(path));
 }
+
+bool JsonUtils::isNestedDeeperThan(const rapidjson::Value& root, size_t limit) {
+    std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit) return true;
+        if (value->IsArray()) {
+            for (const rapidjson::Value& element : value->GetArray())
+                if (element.IsArray() || element.IsObject())
+                    pending.emplace_back(&element, depth + 1);
+        } else if (value->IsObject()) {
+            for (const auto& member : value->GetObject())
+                if (member.value.IsArray() || member.value.IsObject())
+                    pending.emplace_back(&member.value, depth + 1);
+        }
+    }
+    return false;
+}

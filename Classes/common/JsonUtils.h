@@ -19,6 +19,10 @@ public:
     // 32 bits as an integer, anything larger as null), objects and arrays.
     static engine::Value parseValueFromJsonValue(const rapidjson::Value& json);
 
+    // Whether arrays and objects nest deeper than `limit` levels (the top level is level 1).
+    // Walks with a list of its own, so a hostile depth cannot exhaust the stack.
+    static bool isNestedDeeperThan(const rapidjson::Value& root, size_t limit);
+
     static engine::ValueMap getValueMapFromJsonString(const std::string& text);
     static engine::ValueVector getValueVectorFromJsonString(const std::string& text);
     static engine::ValueMap getValueMapFromJsonFile(const std::string& path);

@@ -11,37 +11,38 @@ TranScene* TranScene::create() {
 
 bool TranScene::init() {
     if (!Node::init()) return false;
-    _layout = Factory::share()->getNodeCSB("cos/transcene.csb");
-    if (_layout) {
-        _layout->setPosition(VisibleRect::center());
-        addChild(_layout);
+    engine::Node* layout = Factory::share()->getNodeCSB("cos/transcene.csb");
+    if (layout) {
+        layout->setPosition(VisibleRect::center());
+        addChild(layout);
+        _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
     }
     return true;
 }
 
-float TranScene::play(const char* animation) {
-    auto* timeline = _layout ? dynamic_cast<engine::Timeline*>(_layout->getUserObject()) : nullptr;
-    if (!timeline) return 0;
-    engine::AnimationInfo info = timeline->getAnimationInfo(animation);
-    if (!info.exists()) return 0;
-    timeline->play(animation, false);
-    float speed = timeline->getTimeSpeed() > 0 ? timeline->getTimeSpeed() : 1.0f;
-    return (info.endIndex - info.startIndex) / (engine::Timeline::FRAMES_PER_SECOND * speed);
-}
-
-void TranScene::goIn(const std::function<void()>& done) {
-    float seconds = play("fadeOut");
+float TranScene::run(const char* animation, const std::function<void()>& callback) {
+    engine::AnimationInfo info;
+    if (_timeline) info = _timeline->getAnimationInfo(animation);
+    if (!info.exists()) {
+        engine::RefPtr<TranScene> keep(this);  // the callback may replace the scene
+        if (callback) callback();
+        removeFromParentAndCleanup(true);
+        return 0;
+    }
+    float seconds = (info.endIndex - info.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
+    _timeline->play(animation, false);
     runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                       engine::CallFunc::create([done] {
-                                           if (done) done();
+                                       engine::CallFunc::create([callback] {
+                                           if (callback) callback();
                                        }),
                                        engine::RemoveSelf::create(true)));
+    return seconds;
 }
 
-void TranScene::goOut(const std::function<void()>& change) {
-    float seconds = play("fadeIn");
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                       engine::CallFunc::create([change] {
-                                           if (change) change();
-                                       })));
+float TranScene::goIn(const std::function<void()>& done) {
+    return run("fadeOut", done);
+}
+
+float TranScene::goOut(const std::function<void()>& change) {
+    return run("fadeIn", change);
 }

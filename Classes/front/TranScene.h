@@ -3,20 +3,27 @@
 
 #include "engine/scene/Node.h"
 
-// The curtain between screens. The leaving screen closes it ("fadeIn": it fades the screen in
-// to black) and changes the scene when it is closed; the arriving screen opens it ("fadeOut")
-// and it removes itself.
+namespace engine {
+class Timeline;
+}  // namespace engine
+
+// The curtain between screens, used once. The leaving screen adds one and closes it with goOut
+// ("fadeIn": it fades the screen in to black), changing the scene when it is closed; the
+// arriving screen adds one and opens it with goIn ("fadeOut"). Either way the curtain removes
+// itself when its animation has run.
 class TranScene : public engine::Node {
 public:
-    static TranScene* create();
+    static TranScene* create();  // autoreleased
 
-    void goIn(const std::function<void()>& done);
-    void goOut(const std::function<void()>& change);
+    // Both answer the animation's length in seconds. A curtain without its layout or animation
+    // runs the callback at once, so a scene change never waits on missing content.
+    float goIn(const std::function<void()>& done);
+    float goOut(const std::function<void()>& change);
 
     bool init() override;
 
 private:
-    float play(const char* animation);  // seconds the animation lasts; 0 without a layout
+    float run(const char* animation, const std::function<void()>& callback);
 
-    engine::Node* _layout = nullptr;  // a child
+    engine::Timeline* _timeline = nullptr;  // the layout's own, kept alive by the layout node
 };

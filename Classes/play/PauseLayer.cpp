@@ -1,22 +1,103 @@
 #include "play/PauseLayer.h"
 
+#include "KrZovoDozoda.h"
+#include "common/VisibleRect.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "play/ControllTivi.h"
 #include "play/GameLayer.h"
+#include "play/Hud.h"
 #include "play/OverlayNames.h"
+#include "services/Factory.h"
+#include "services/Sound.h"
+
+namespace {
+const char* const kName = "PauseLayer";
+const int kZOrder = 2;
+const int kPromotionZ = 10;
+const int kCurtainZ = 10;
+}  // namespace
 
 PauseLayer* PauseLayer::create() {
     return engine::createAutoreleased<PauseLayer>();
 }
+
 bool PauseLayer::have() {
-    return runningSceneHas("PauseLayer");
+    return runningSceneHas(kName);
+}
+
+bool PauseLayer::init() {
+    if (!Layer::init()) return false;
+    engine::Node* layout = Factory::share()->getNodeCSB("cos/pause.csb");
+    if (!layout) return false;
+    layout->setPosition(VisibleRect::center());
+    addChild(layout, 0, "csb");
+    using Type = engine::ui::Widget::TouchEventType;
+    _buttons.bind(layout, "btn_resume", [this](engine::Ref* s, Type t) { cb_resume(s, t); });
+    _buttons.bind(layout, "btn_menu", [this](engine::Ref* s, Type t) { cb_menu(s, t); });
+    restartButton =
+        _buttons.bind(layout, "btn_restart", [this](engine::Ref* s, Type t) { cb_restart(s, t); });
+    timeline = timelineOf(layout);
+
+    _physics = GameLayer::_physicsWorld;
+    setStepping(false);
+    Sound::share()->setMusicVolume(kPausedMusicVolume);
+
+    if (engine::Node* promotion = KrZovoDozoda::getInstance()->getMoreGameIntersDefault()) {
+        promotion->setPosition(VisibleRect::center());
+        addChild(promotion, kPromotionZ);
+    }
+
+    ControllTivi* keys = ControllTivi::share();
+    keys->setCurrentGroup(2);
+    keys->clearCurrentGroup();
+    keys->setCurrentTrack(0);
+    keys->setSelectActionType(0, 2);
+    auto* resume = dynamic_cast<engine::ui::Widget*>(layout->getChildByName("btn_resume"));
+    auto* menu = dynamic_cast<engine::ui::Widget*>(layout->getChildByName("btn_menu"));
+    keys->pushButton(0, resume, [this](engine::Ref* s, Type t) { cb_resume(s, t); });
+    keys->pushButton(0, menu, [this](engine::Ref* s, Type t) { cb_menu(s, t); });
+    keys->setCurrentButton(resume);
+    return true;
+}
+
+void PauseLayer::setStepping(bool on) {
+    // Only the world of the play scene that is still running: a world whose scene is gone, or
+    // the world of a newer scene, is not this overlay's to switch.
+    if (_physics && GameLayer::_physicsWorld == _physics.get()) _physics->setAutoStep(on);
+}
+
+void PauseLayer::setHud(Hud* hud) {
+    _hud = hud;
+    if (hud && restartButton && !hud->getChalenge().empty()) restartButton->setVisible(false);
 }
 
 void PauseLayer::addToCurrentScene() {
-    addToRunningScene(this, "PauseLayer");
-    if (GameLayer::_physicsWorld) GameLayer::_physicsWorld->setAutoStep(false);
+    addToRunningScene(this, kName, kZOrder);
 }
 
-void PauseLayer::close() {
-    if (GameLayer::_physicsWorld) GameLayer::_physicsWorld->setAutoStep(true);
+void PauseLayer::cb_resume(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (!touchEnded(type) || !_buttons.leave()) return;
+    ControllTivi::share()->backGroup();
+    Sound::share()->PlaySoundEffect("click");
+    Sound::share()->setMusicVolume(kMusicVolume);
+    setStepping(true);
     removeFromParentAndCleanup(true);
+}
+
+void PauseLayer::cb_menu(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (!touchEnded(type) || !_buttons.leave()) return;
+    Sound::share()->PlaySoundEffect("click");
+    Sound::share()->setMusicVolume(kMusicVolume);
+    leaveThroughCurtain(this, 0, openLevelMap);
+}
+
+void PauseLayer::cb_restart(engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (!touchEnded(type) || !_buttons.leave()) return;
+    Sound::share()->PlaySoundEffect("click");
+    Sound::share()->setMusicVolume(kMusicVolume);
+    int level = _hud ? _hud->getLevelMap() : 0;
+    ChallengeMap challenge = _hud ? _hud->getChalenge() : ChallengeMap();
+    leaveThroughCurtain(this, kCurtainZ, [level, challenge] {
+        startRun(level, 0, challenge, {}, engine::Rect::ZERO);
+    });
 }

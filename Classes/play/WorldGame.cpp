@@ -664,6 +664,18 @@ void WorldGame::checkGetCoin() {
     }
 }
 
+void WorldGame::landFlyingCoins() {
+    if (!_hud) return;
+    std::vector<engine::SkeletonAnimation*> flying;
+    flying.swap(_flyingCoins);
+    for (engine::SkeletonAnimation* coin : flying) {
+        _hud->plusCoin();
+        SkeletonRendererCache::share()->pushSkeletonAnimation(coin->getName(), coin);
+    }
+    if (_hud->getCoinValue() > UserData::share()->getCoin())
+        UserData::share()->setCoin(_hud->getCoinValue());
+}
+
 // --- contacts and touches -----------------------------------------------------------------------
 
 bool WorldGame::onContactBegin(engine::PhysicsContact& contact) {

@@ -119,6 +119,9 @@ public:
     void pushEnemykOutOfSceneToEnemyData();
     void updateDecor();
     void checkGetCoin();
+    // Counts every coin still flying to the counter at once and brings the balance up to it;
+    // the end screens call it before they save, so no coin in the air is lost.
+    void landFlyingCoins();
 
     // Streaming of bricks, items and enemies.
     void loadBricks();

@@ -22,6 +22,33 @@ std::unique_ptr<FileUtils>& instance() {
     return fu;
 }
 
+bool endsWithTemporarySuffix(const std::string& name) {
+    const std::string suffix = FileUtils::TEMPORARY_SUFFIX;
+    return name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void removeLeftoverTemporaryFiles(const std::string& dir, int levels = 1) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> leftovers, folders;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        std::error_code kindError;
+        if (entry.is_symlink(kindError)) continue;
+        if (entry.is_directory(kindError))
+            folders.push_back(entry.path());
+        else if (entry.is_regular_file(kindError) &&
+                 endsWithTemporarySuffix(entry.path().filename().string()))
+            leftovers.push_back(entry.path());
+    }
+    for (const fs::path& file : leftovers) {
+        std::error_code removeError;
+        if (fs::remove(file, removeError)) logInfo("removed the leftover %s", file.c_str());
+    }
+    if (levels > 0)
+        for (const fs::path& folder : folders) removeLeftoverTemporaryFiles(folder.string(), 0);
+}
+
 bool regularFileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -158,11 +185,16 @@ std::string FileUtils::getWritablePath() const {
     }
     if (_writablePath.back() != '/') _writablePath += '/';
     const_cast<FileUtils*>(this)->createDirectory(_writablePath);
+    if (!_writableTidied) {
+        _writableTidied = true;
+        removeLeftoverTemporaryFiles(_writablePath);
+    }
     return _writablePath;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
     _writablePath = dir;
+    _writableTidied = false;
 }
 
 bool FileUtils::createDirectory(const std::string& path) {
@@ -181,7 +213,7 @@ bool FileUtils::createDirectory(const std::string& path) {
 bool FileUtils::writeAtomically(const char* bytes, size_t size, const std::string& fullPath) {
     std::string dir = directoryOf(fullPath);
     if (!dir.empty()) createDirectory(dir);
-    std::string temp = fullPath + ".tmp";
+    std::string temp = fullPath + TEMPORARY_SUFFIX;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         logError("cannot open a temporary file for %s", fullPath.c_str());

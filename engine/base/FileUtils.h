@@ -32,9 +32,12 @@ public:
     Data getDataFromFile(const std::string& filename) const;             // empty when missing
     bool readFile(const std::string& filename, std::string& out) const;  // false when missing
 
-    // The writable directory, always ending in "/"; created on first use.
+    // The writable directory, always ending in "/"; created on first use. The first use also
+    // removes what interrupted saves left behind: files ending in `TEMPORARY_SUFFIX` in the
+    // directory and in its folders one level down.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
+    static constexpr const char* TEMPORARY_SUFFIX = ".tmp";
 
     // Every save goes through these: a temporary file in the same directory, flushed to disk,
     // renamed over the old file, then the directory flushed. A crash at any point leaves the
@@ -61,6 +64,7 @@ private:
     std::string _root;
     std::vector<std::string> _searchPaths;
     mutable std::string _writablePath;
+    mutable bool _writableTidied = false;
     long _crashAfterBytes = -1;
     int _writesBeforeCrash = 0;
 };

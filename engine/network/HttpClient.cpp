@@ -33,8 +33,17 @@ bool isWebAddress(const std::string& url) {
     return startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
 }
 
-// Decides from the address text alone, so a refused host is never even looked up.
-bool namesLoopbackHost(const std::string& url) {
+long toMilliseconds(double seconds) {
+    return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 1;
+}
+
+const char* methodName(HttpTransport::Method m) {
+    return m == HttpTransport::Method::POST ? "POST" : "GET";
+}
+
+}  // namespace
+
+bool HttpClient::namesLoopbackHost(const std::string& url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
     char* host = nullptr;
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
@@ -47,16 +56,6 @@ bool namesLoopbackHost(const std::string& url) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
 }
-
-long toMilliseconds(double seconds) {
-    return seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 1;
-}
-
-const char* methodName(HttpTransport::Method m) {
-    return m == HttpTransport::Method::POST ? "POST" : "GET";
-}
-
-}  // namespace
 
 HttpClient* HttpClient::getInstance() {
     if (!instance()) instance().reset(new HttpClient());
@@ -84,6 +83,8 @@ void HttpClient::send(HttpRequest* request) {
     e.connectTimeoutMs = toMilliseconds(_connectTimeout);
     e.totalTimeoutMs = toMilliseconds(_totalTimeout);
     e.maxBodyBytes = _maxBodyBytes;
+    if (request->getMaxBodySize() > 0)
+        e.maxBodyBytes = std::min(e.maxBodyBytes, request->getMaxBodySize());
     e.loopbackOnly = _loopbackOnly;
     e.cancelled = &_cancelled;
     _pending.emplace(job.id, RefPtr<HttpRequest>(request));

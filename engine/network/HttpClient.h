@@ -50,6 +50,9 @@ public:
     // 127.0.0.1, ::1 and localhost then fails without any traffic.
     void setLoopbackOnly(bool on) { _loopbackOnly = on; }
     bool isLoopbackOnly() const { return _loopbackOnly; }
+    // Whether the address names 127.0.0.1, ::1 or localhost; decided from the text alone, so a
+    // refused host is never even looked up.
+    static bool namesLoopbackHost(const std::string& url);
 
     // Test seams. Replacing the transport first stops the network thread like a reset.
     void setTransportForTest(std::unique_ptr<HttpTransport> transport);

@@ -35,6 +35,9 @@ public:
     const std::string& getTag() const { return _tag; }
     void setResponseCallback(ResponseCallback callback) { _callback = std::move(callback); }
     const ResponseCallback& getResponseCallback() const { return _callback; }
+    // A cap on this request's response body below the client's own (0: the client's cap).
+    void setMaxBodySize(size_t bytes) { _maxBodyBytes = bytes; }
+    size_t getMaxBodySize() const { return _maxBodyBytes; }
 
     bool init() { return true; }
 
@@ -45,6 +48,7 @@ private:
     std::vector<std::string> _headers;
     std::string _tag;
     ResponseCallback _callback;
+    size_t _maxBodyBytes = 0;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace engine {
 
@@ -12,6 +13,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;  // the launch hook
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // Called before the rendering context is made, so the application can ask for its buffers.
+    virtual void initGLContextAttrs() {}
+    virtual std::string getVersion() { return ""; }
 
 private:
     static Application* s_instance;

@@ -2,6 +2,21 @@
 
 namespace engine {
 
+namespace {
+GLContextAttrs& contextAttrs() {
+    static GLContextAttrs attrs;
+    return attrs;
+}
+}  // namespace
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs() = attrs;
+}
+
+GLContextAttrs GLView::getGLContextAttrs() {
+    return contextAttrs();
+}
+
 GLView* GLView::create(const std::string& name) {
     return createAutoreleased<GLView>(name, Rect(0, 0, 1280, 720));
 }

@@ -6,6 +6,12 @@
 
 namespace engine {
 
+// The bits per channel and buffer the rendering context is made with.
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+};
+
 enum class ResolutionPolicy { EXACT_FIT, NO_BORDER, SHOW_ALL, FIXED_HEIGHT, FIXED_WIDTH };
 
 // The headless view: a frame size in pixels (1280 x 720 unless set) and a design resolution.
@@ -14,6 +20,9 @@ class GLView : public Ref {
 public:
     static GLView* create(const std::string& name = "PebbleCrest");
     static GLView* createWithRect(const std::string& name, const Rect& rect);
+    // What the next rendering context is made with; a window reads it when it opens.
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
 
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return _frameSize; }

@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/TextMetric.h"
 
 namespace engine {
@@ -70,6 +71,23 @@ void Label::updateContentSize() {
     if (_dimensions.width > 0) measured.width = _dimensions.width;
     if (_dimensions.height > 0) measured.height = _dimensions.height;
     setContentSize(measured);
+}
+
+void Label::draw(Renderer& renderer, const DrawState& state) {
+    if (!_fntFile.empty()) {
+        renderer.drawBitmapText(state, _text, _fntFile, _contentSize);
+        return;
+    }
+    TextStyle style;
+    style.font = _fontName;
+    style.fontSize = _fontSize;
+    style.lineHeight = _lineHeight;
+    style.hAlign = _hAlign;
+    style.vAlign = _vAlign;
+    style.color = _textColor;
+    style.outlineSize = _outlineSize;
+    style.outlineColor = _outlineColor;
+    renderer.drawText(state, _text, style, _contentSize);
 }
 
 }  // namespace engine

@@ -46,7 +46,7 @@ public:
     TextVAlignment getVerticalAlignment() const { return _vAlign; }
     void setTextColor(const Color4B& color) { _textColor = color; }
     const Color4B& getTextColor() const { return _textColor; }
-    // Effects change nothing headless; they are kept so callers can read them back.
+    // The outline is drawn around the glyphs; the shadow is kept only to be read back.
     void enableOutline(const Color4B& color, int size = -1) {
         _outlineColor = color;
         _outlineSize = size;
@@ -55,6 +55,7 @@ public:
     void disableEffect() { _outlineSize = 0; }
     int getOutlineSize() const { return _outlineSize; }
 
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     Label() = default;
 

@@ -8,6 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -28,6 +29,16 @@ ActionManager* actionManager() {
 unsigned& Node::visitCounter() {
     static unsigned counter = 0;
     return counter;
+}
+
+uint64_t& Node::transformEpoch() {
+    static uint64_t epoch = 1;
+    return epoch;
+}
+
+uint64_t& Node::sceneGraphVersion() {
+    static uint64_t version = 0;
+    return version;
 }
 
 Node::Node() = default;
@@ -69,6 +80,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->setParent(this);
     _children.push_back(child);
     _childrenDirty = true;
+    ++sceneGraphVersion();
     onChildrenChanged();
     if (_running) {
         child->onEnter();
@@ -104,6 +116,7 @@ void Node::detachChild(Node* child, bool doCleanup) {
     if (it == _children.end()) return;
     child->setParent(nullptr);
     _children.erase(it);
+    ++sceneGraphVersion();
     onChildrenChanged();
     child->release();
 }
@@ -186,6 +199,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = ++arrivalCounter();
     _childrenDirty = true;
+    ++sceneGraphVersion();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -202,7 +216,9 @@ void Node::setUserObject(Ref* object) {
 }
 
 void Node::setPosition(const Vec2& position) {
+    if (position == _position) return;  // bodies and cameras set the same place every frame
     _position = position;
+    transformChanged();
 }
 
 void Node::setNormalizedPosition(const Vec2& p) {
@@ -212,6 +228,7 @@ void Node::setNormalizedPosition(const Vec2& p) {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
+    transformChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -220,12 +237,15 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     _ignoreAnchor = ignore;
+    transformChanged();
 }
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
+    transformChanged();  // the anchor point is a fraction of it
 }
 void Node::setScale(float scale) {
     _scaleX = _scaleY = scale;
+    transformChanged();
 }
 void Node::setScale(float sx, float sy) {
     setScaleX(sx);
@@ -233,12 +253,16 @@ void Node::setScale(float sx, float sy) {
 }
 void Node::setScaleX(float sx) {
     _scaleX = sx;
+    transformChanged();
 }
 void Node::setScaleY(float sy) {
     _scaleY = sy;
+    transformChanged();
 }
 void Node::setRotation(float degrees) {
+    if (degrees == _rotation) return;
     _rotation = degrees;
+    transformChanged();
 }
 void Node::setOpacity(uint8_t opacity) {
     _opacity = opacity;
@@ -257,8 +281,24 @@ uint8_t Node::getDisplayedOpacity() const {
     return static_cast<uint8_t>(opacity * 255.0f + 0.5f);
 }
 
+Color3B Node::getDisplayedColor() const {
+    float r = _color.r, g = _color.g, b = _color.b;
+    for (const Node* p = _parent; p && p->_cascadeColor; p = p->_parent) {
+        r *= p->_color.r / 255.0f;
+        g *= p->_color.g / 255.0f;
+        b *= p->_color.b / 255.0f;
+    }
+    auto byte = [](float v) { return static_cast<uint8_t>(v + 0.5f); };
+    return Color3B(byte(r), byte(g), byte(b));
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
-    // Scale and rotate about the anchor point, then put the anchor point at the position.
+    return nodeToParent();
+}
+
+const AffineTransform& Node::nodeToParent() const {
+    if (!_transformDirty) return _toParent;
+    // Scale, skew and rotate about the anchor point, then put the anchor point at the position.
     float rad = -degreesToRadians(_rotation);  // clockwise degrees
     float cosR = std::cos(rad), sinR = std::sin(rad);
     AffineTransform t;
@@ -266,17 +306,31 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.b = sinR * _scaleX;
     t.c = -sinR * _scaleY;
     t.d = cosR * _scaleY;
+    if (_skewX != 0 || _skewY != 0) {
+        // Skew first (x leans by skewX, y by skewY), then rotate and scale.
+        AffineTransform skew;
+        skew.c = std::tan(degreesToRadians(_skewX));
+        skew.b = std::tan(degreesToRadians(_skewY));
+        t = skew.concat(t);
+    }
     Vec2 anchor = _ignoreAnchor ? Vec2::ZERO : getAnchorPointInPoints();
     Vec2 offset(t.a * anchor.x + t.c * anchor.y, t.b * anchor.x + t.d * anchor.y);
     t.tx = _position.x - offset.x;
     t.ty = _position.y - offset.y;
-    return t;
+    _toParent = t;
+    _transformDirty = false;
+    return _toParent;
+}
+
+const AffineTransform& Node::nodeToWorld() const {
+    if (_toWorldEpoch == transformEpoch()) return _toWorld;
+    _toWorld = _parent ? nodeToParent().concat(_parent->nodeToWorld()) : nodeToParent();
+    _toWorldEpoch = transformEpoch();
+    return _toWorld;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
-    AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
-    return t;
+    return nodeToWorld();
 }
 
 AffineTransform Node::getWorldToNodeTransform() const {
@@ -284,8 +338,7 @@ AffineTransform Node::getWorldToNodeTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(
-        Rect(0, 0, _contentSize.width, _contentSize.height));
+    return nodeToParent().applyToRect(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& p) const {
@@ -427,8 +480,26 @@ void Node::setPhysicsBody(PhysicsBody* body) {
     }
 }
 
+namespace {
+int& visitDepth() {
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
 void Node::visit(const AffineTransform& parentToWorld) {
-    _worldTransform = getNodeToParentTransform().concat(parentToWorld);
+    // The outermost visit made while a render texture draws paints the subtree once its
+    // transforms (and parallax places, layouts) are current.
+    bool outermost = visitDepth() == 0;
+    ++visitDepth();
+    visitChildren(parentToWorld);
+    --visitDepth();
+    if (outermost)
+        if (Renderer* renderer = Renderer::active()) renderer->drawTree(this, parentToWorld);
+}
+
+void Node::visitChildren(const AffineTransform& parentToWorld) {
+    _worldTransform = nodeToParent().concat(parentToWorld);
     // Back to front: children below zero, this node, then the rest.
     const std::vector<Node*>& children = getChildren();
     size_t i = 0;

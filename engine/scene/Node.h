@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@ namespace engine {
 
 class Action;
 class PhysicsBody;
+class Renderer;
+struct DrawState;
 class Scene;
 class Touch;
 
@@ -18,7 +21,13 @@ class Touch;
 // scene: `onEnter` resumes them and `onExit` pauses them.
 //
 // Transforms: position is the anchor point's place in the parent; rotation is in degrees,
-// clockwise; scale applies about the anchor point.
+// clockwise; scale and skew (degrees, x then y) apply about the anchor point. A node keeps its
+// transform to the parent until one of its geometry setters changes it, and its transform to
+// the world until any node's geometry or place in the tree changes.
+//
+// Drawing: a visit made while a render texture is drawing (between its `begin` and `end`) also
+// draws the visited subtree into it; the director's own visit pass draws nothing, so a run
+// that asks for no pixels makes none.
 class Node : public Ref {
 public:
     static Node* create();
@@ -90,6 +99,16 @@ public:
     float getScaleY() const { return _scaleY; }
     virtual void setRotation(float degrees);
     float getRotation() const { return _rotation; }
+    virtual void setSkewX(float degrees) {
+        _skewX = degrees;
+        transformChanged();
+    }
+    virtual void setSkewY(float degrees) {
+        _skewY = degrees;
+        transformChanged();
+    }
+    float getSkewX() const { return _skewX; }
+    float getSkewY() const { return _skewY; }
     virtual void setVisible(bool visible) { _visible = visible; }
     bool isVisible() const { return _visible; }
     bool isVisibleInTree() const;  // this node and every ancestor visible
@@ -100,6 +119,10 @@ public:
     const Color3B& getColor() const { return _color; }
     void setCascadeOpacityEnabled(bool on) { _cascadeOpacity = on; }
     bool isCascadeOpacityEnabled() const { return _cascadeOpacity; }
+    // A cascading node tints its children: their displayed colour is theirs times its own.
+    Color3B getDisplayedColor() const;
+    void setCascadeColorEnabled(bool on) { _cascadeColor = on; }
+    bool isCascadeColorEnabled() const { return _cascadeColor; }
 
     virtual Rect getBoundingBox() const;  // in the parent's space
     AffineTransform getNodeToParentTransform() const;
@@ -150,16 +173,36 @@ public:
 
     // The visit pass: refreshes cached world transforms, then visits children.
     virtual void visit(const AffineTransform& parentToWorld);
+    void visit() { visit(AffineTransform::IDENTITY); }
+    // Draws this node alone (its children are drawn by the renderer's walk). Nothing by default.
+    virtual void draw(Renderer& /*renderer*/, const DrawState& /*state*/) {}
+    // Whether the children are clipped to `rect` (node space), as a clipping panel does.
+    virtual bool getChildClipRect(Rect& /*rect*/) const { return false; }
     // Scene-graph order for input: an increasing number as nodes are visited back to front.
     unsigned getVisitOrder() const { return _visitOrder; }
     static unsigned& visitCounter();
+    // Changes whenever a child is added, removed or reordered anywhere: whoever keeps an order
+    // of nodes (event dispatch) knows when to work it out again.
+    static uint64_t getSceneGraphVersion() { return sceneGraphVersion(); }
 
     virtual bool init();
     Node();  // prefer create(): it returns the node autoreleased
 
 protected:
     virtual void onChildrenChanged() {}
-    void setParent(Node* parent) { _parent = parent; }
+    void visitChildren(const AffineTransform& parentToWorld);  // the transform pass only
+    void setParent(Node* parent) {
+        _parent = parent;
+        transformChanged();
+    }
+    // Every geometry setter calls this: the node's own transform is worked out again when next
+    // asked for, and every cached transform to the world is stale.
+    void transformChanged() {
+        _transformDirty = true;
+        ++transformEpoch();
+    }
+    const AffineTransform& nodeToParent() const;
+    const AffineTransform& nodeToWorld() const;
     void detachChild(Node* child, bool cleanup);
 
     std::string _name;
@@ -172,10 +215,11 @@ protected:
     Vec2 _position;
     Vec2 _anchorPoint;
     Size _contentSize;
-    float _scaleX = 1, _scaleY = 1, _rotation = 0;
+    float _scaleX = 1, _scaleY = 1, _rotation = 0, _skewX = 0, _skewY = 0;
     bool _ignoreAnchor = false;
     bool _visible = true;
     bool _cascadeOpacity = false;
+    bool _cascadeColor = false;
     uint8_t _opacity = 255;
     Color3B _color;
     Ref* _userObject = nullptr;
@@ -184,6 +228,15 @@ protected:
     PhysicsBody* _physicsBody = nullptr;
     AffineTransform _worldTransform;
     unsigned _visitOrder = 0;
+
+private:
+    static uint64_t& transformEpoch();
+    static uint64_t& sceneGraphVersion();
+
+    mutable AffineTransform _toParent;   // valid unless _transformDirty
+    mutable AffineTransform _toWorld;    // valid while _toWorldEpoch is the current epoch
+    mutable uint64_t _toWorldEpoch = 0;  // the epoch starts at 1
+    mutable bool _transformDirty = true;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ public:
     void addChild(Node* child, int localZOrder) override;
     bool getRatioOf(const Node* child, Vec2& ratio, Vec2& offset) const;
 
+    using Node::visit;
     void visit(const AffineTransform& parentToWorld) override;
     ParallaxNode() = default;
 

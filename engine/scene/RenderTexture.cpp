@@ -1,5 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,14 +9,12 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Surfaces.h"
 
 namespace engine {
 
 namespace {
-uint8_t toByte(float channel) {
-    return static_cast<uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, channel)) * 255.0f));
-}
-
 // Only plain relative names inside the writable directory may be written.
 bool isSafeName(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
@@ -42,24 +42,27 @@ RenderTexture* RenderTexture::create(int width, int height, PixelFormat format) 
 bool RenderTexture::init(int width, int height, PixelFormat format) {
     if (width <= 0 || height <= 0 || width > Image::MAX_SIDE || height > Image::MAX_SIDE)
         return false;
+    _surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(_surface) != CAIRO_STATUS_SUCCESS) {
+        logWarning("render texture: no memory for %d x %d pixels", width, height);
+        return false;
+    }
     _width = width;
     _height = height;
     _format = format;
     setContentSize(Size(float(width), float(height)));
-    fill();
     return true;
 }
 
-void RenderTexture::fill() {
-    bool alpha = _format == PixelFormat::RGBA8888;
-    size_t channels = alpha ? 4 : 3;
-    uint8_t px[4] = {toByte(_clearColor.r), toByte(_clearColor.g), toByte(_clearColor.b),
-                     toByte(_clearColor.a)};
-    _pixels.resize(size_t(_width) * size_t(_height) * channels);
-    for (size_t i = 0; i < _pixels.size(); i += channels) std::copy(px, px + channels, &_pixels[i]);
+RenderTexture::~RenderTexture() {
+    _renderer.reset();
+    if (_surface) cairo_surface_destroy(_surface);
 }
 
 void RenderTexture::begin() {
+    if (_drawing) return;
+    _renderer = std::make_unique<Renderer>(_surface);
+    _renderer->makeActive();
     _drawing = true;
 }
 
@@ -69,19 +72,37 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::end() {
+    _renderer.reset();
     _drawing = false;
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
     _clearColor = Color4F(r, g, b, a);
-    fill();
+    // An RGB picture has no alpha to keep: its pixels are opaque.
+    if (_format == PixelFormat::RGB888) a = 1;
+    Renderer(_surface).clear(Color4F(r, g, b, a));
 }
 
 Image* RenderTexture::newImage() const {
-    Image* image = Image::create();
-    image->initWithRawData(_pixels.data(), _pixels.size(), _width, _height,
-                           _format == PixelFormat::RGBA8888);
-    return image;
+    return imageFromSurface(_surface, _format == PixelFormat::RGBA8888);
+}
+
+void RenderTexture::draw(Renderer& renderer, const DrawState& state) {
+    // Not into itself: Cairo cannot read and write one surface in one paint.
+    if (_renderer.get() == &renderer) return;
+    cairo_t* cr = renderer.context();
+    cairo_save(cr);
+    cairo_matrix_t m;
+    const AffineTransform& t = state.transform;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_set_matrix(cr, &m);
+    cairo_translate(cr, 0, _contentSize.height);
+    cairo_scale(cr, _contentSize.width / _width, -_contentSize.height / _height);
+    cairo_set_source_surface(cr, _surface, 0, 0);
+    cairo_rectangle(cr, 0, 0, _width, _height);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, state.opacity);
+    cairo_restore(cr);
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCallback callback) {
@@ -101,12 +122,31 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCal
     return true;
 }
 
+Image* RenderTexture::drawRunningScene(int width, int height) {
+    if (width <= 0 || height <= 0 || width > Image::MAX_SIDE || height > Image::MAX_SIDE)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    Image* image = nullptr;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        Renderer::drawRunningScene(surface);
+        image = imageFromSurface(surface, true);
+    }
+    cairo_surface_destroy(surface);
+    return image;
+}
+
 void RenderTexture::captureScreen(const CaptureCallback& callback, const std::string& fileName) {
     Size visible = Director::getInstance()->getVisibleSize();
-    RenderTexture* texture = create(int(std::lround(visible.width)),
-                                    int(std::lround(visible.height)), PixelFormat::RGBA8888);
-    bool saved = texture && texture->saveToFile(fileName, true);
-    std::string fullPath = saved ? FileUtils::getInstance()->getWritablePath() + fileName : "";
+    bool saved = false;
+    std::string fullPath;
+    if (!isSafeName(fileName)) {
+        logWarning("render texture: refused file name %s", fileName.c_str());
+    } else if (Image* image = drawRunningScene(int(std::lround(visible.width)),
+                                               int(std::lround(visible.height)))) {
+        fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
+        saved = image->saveToFile(fullPath, false);
+        if (!saved) fullPath.clear();
+    }
     if (callback) postToGameThread([callback, saved, fullPath] { callback(saved, fullPath); });
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Image.h"
 #include "engine/scene/Node.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace engine {
 
-// An off-screen picture of a given size. Headless, nothing is rasterised: `begin`/`visit`/`end`
-// run the visit pass of what is drawn (so transforms are current), and the pixels hold the
-// clear colour. Saving writes a valid PNG of the requested size.
+class Renderer;
+
+// An off-screen picture of a given size, in pixels that equal points. Between `begin` and `end`
+// every visit draws what it visits into the picture (see Node); `clear` and `beginWithClear`
+// fill it with one colour first. Starts transparent black. In the scene graph it shows its
+// pixels over its content box.
 class RenderTexture : public Node {
 public:
     enum class PixelFormat { RGBA8888, RGB888 };
@@ -18,6 +24,7 @@ public:
     using CaptureCallback = std::function<void(bool succeeded, const std::string& fullPath)>;
 
     static RenderTexture* create(int width, int height, PixelFormat format = PixelFormat::RGBA8888);
+    ~RenderTexture() override;
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);
@@ -38,20 +45,23 @@ public:
     // alive until the callback has run.
     bool saveToFile(const std::string& fileName, bool isRGBA = true, SaveCallback callback = {});
 
-    // Writes the running screen (the visible size, the clear colour headless) to `fileName` in the
-    // writable directory; the callback comes in a later frame on the game thread either way.
+    // Writes a picture of the running scene at the visible size to `fileName` in the writable
+    // directory; the callback comes in a later frame on the game thread either way.
     static void captureScreen(const CaptureCallback& callback, const std::string& fileName);
+    // The running scene drawn at `width` x `height` pixels (the visible size stretched to
+    // them), RGBA; autoreleased, null for a size out of range.
+    static Image* drawRunningScene(int width, int height);
 
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init(int width, int height, PixelFormat format);
     RenderTexture() = default;
 
 private:
-    void fill();
-
     int _width = 0, _height = 0;
     PixelFormat _format = PixelFormat::RGBA8888;
     Color4F _clearColor;
-    Data _pixels;
+    cairo_surface_t* _surface = nullptr;  // owned
+    std::unique_ptr<Renderer> _renderer;  // while drawing
     bool _drawing = false;
 };
 

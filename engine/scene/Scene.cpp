@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include "engine/base/Director.h"
 
 namespace engine {
@@ -45,6 +47,11 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
+}
+
+void LayerColor::draw(Renderer& renderer, const DrawState& state) {
+    // The colour and opacity are the node's own (displayed, so they cascade as nodes do).
+    renderer.fillRect(state, Rect(Vec2::ZERO, _contentSize), Color4B::WHITE);
 }
 
 }  // namespace engine

@@ -35,6 +35,7 @@ public:
         return initWithColor(color, width, height);
     }
     Color4B getColor4B() const { return Color4B(_color, _opacity); }
+    void draw(Renderer& renderer, const DrawState& state) override;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/scene/Sprite.h"
 
+#include <cairo.h>
+
 #include "engine/base/Log.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 
@@ -77,6 +80,32 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 void Sprite::setTextureRect(const Rect& rect) {
     _textureRect = rect;
     setContentSize(rect.size);
+}
+
+void Sprite::draw(Renderer& renderer, const DrawState& state) {
+    PictureRegion region;
+    if (_frame) {
+        region = PictureRegion::ofFrame(_frame.get());
+    } else {
+        region = PictureRegion::ofTexture(_texture.get());
+        region.rect = _textureRect;
+        region.originalSize = _textureRect.size;
+    }
+    if (!region) return;
+    DrawState s = state;
+    if (_flippedX || _flippedY) {
+        // Mirror the whole content box, so a trimmed frame's offset mirrors with it.
+        AffineTransform flip;
+        flip.a = _flippedX ? -1 : 1;
+        flip.tx = _flippedX ? _contentSize.width : 0;
+        flip.d = _flippedY ? -1 : 1;
+        flip.ty = _flippedY ? _contentSize.height : 0;
+        s.transform = flip.concat(state.transform);
+    }
+    bool additive = _blend == BlendFunc::ADDITIVE;
+    if (additive) cairo_set_operator(renderer.context(), CAIRO_OPERATOR_ADD);
+    renderer.drawPicture(s, region, Rect(Vec2::ZERO, _contentSize));
+    if (additive) cairo_set_operator(renderer.context(), CAIRO_OPERATOR_OVER);
 }
 
 }  // namespace engine

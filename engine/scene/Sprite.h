@@ -34,6 +34,7 @@ public:
     void setBlendFunc(const BlendFunc& blend) { _blend = blend; }
     const BlendFunc& getBlendFunc() const { return _blend; }
 
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     Sprite() = default;
 

@@ -1,6 +1,10 @@
 #include "engine/scene/Texture2D.h"
 
+#include <cairo.h>
+
 #include "engine/base/Image.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/Surfaces.h"
 
 namespace engine {
 
@@ -25,6 +29,33 @@ bool Texture2D::init(int wide, int high, const std::string& key, Image* image) {
 
 Texture2D::~Texture2D() {
     if (_image) _image->release();
+    if (_surface) cairo_surface_destroy(_surface);
+    if (_tinted) cairo_surface_destroy(_tinted);
+}
+
+cairo_surface_t* Texture2D::getSurface() const {
+    if (_surface || _decodeFailed) return _surface;
+    RefPtr<Image> image(_image);
+    if (!image) {
+        image = Image::create();
+        if (!image->initWithImageFile(_key)) image = nullptr;
+    }
+    _surface = image ? surfaceFromImage(*image) : nullptr;
+    if (!_surface) {
+        _decodeFailed = true;
+        logWarning("texture: no pixels to draw for %s", _key.c_str());
+    }
+    return _surface;
+}
+
+cairo_surface_t* Texture2D::getSurface(const Color3B& tint) const {
+    cairo_surface_t* plain = getSurface();
+    if (!plain || tint == Color3B::WHITE) return plain;
+    if (_tinted && _tint == tint) return _tinted;
+    if (_tinted) cairo_surface_destroy(_tinted);
+    _tinted = tintedCopy(plain, tint);
+    _tint = tint;
+    return _tinted;
 }
 
 }  // namespace engine

@@ -4,12 +4,15 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace engine {
 
 class Image;
 
-// A picture as the scene graph knows it. Nothing is drawn headless, so a texture keeps its
-// size and where it came from; pixels are kept only when it was made from a decoded image.
+// A picture as the scene graph knows it: its size and where it came from. The pixels are
+// decoded only when something draws it (the first draw reads the file again), so a run that
+// draws nothing never decodes a picture.
 class Texture2D : public Ref {
 public:
     static Texture2D* createWithSize(int pixelsWide, int pixelsHigh, const std::string& key);
@@ -21,6 +24,12 @@ public:
     const std::string& getPath() const { return _key; }  // the cache key: a full path or a name
     Image* getImage() const { return _image; }           // null unless made from an image
 
+    // The pixels as a premultiplied Cairo surface, made on first use; null (logged once) when
+    // the picture cannot be decoded. A tint other than white multiplies the colours (the last
+    // tint asked for is kept).
+    cairo_surface_t* getSurface() const;
+    cairo_surface_t* getSurface(const Color3B& tint) const;
+
     ~Texture2D() override;
     Texture2D() = default;
     bool init(int wide, int high, const std::string& key, Image* image);
@@ -28,7 +37,11 @@ public:
 private:
     int _wide = 0, _high = 0;
     std::string _key;
-    Image* _image = nullptr;  // retained
+    Image* _image = nullptr;                      // retained
+    mutable cairo_surface_t* _surface = nullptr;  // owned
+    mutable cairo_surface_t* _tinted = nullptr;   // owned
+    mutable Color3B _tint;
+    mutable bool _decodeFailed = false;
 };
 
 }  // namespace engine

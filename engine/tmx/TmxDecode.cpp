@@ -1,6 +1,7 @@
 #include "engine/tmx/TmxDecode.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cctype>
 
@@ -68,6 +69,18 @@ bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector
     }
     inflateEnd(&stream);
     return status == Z_STREAM_END;
+}
+
+bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out) {
+    // One byte more than allowed tells an oversized stream from one that fills the limit.
+    out.resize(limit + 1);
+    const size_t produced = ZSTD_decompress(out.data(), out.size(), packed.data(), packed.size());
+    if (ZSTD_isError(produced) || produced > limit) {
+        out.clear();
+        return false;
+    }
+    out.resize(produced);
+    return true;
 }
 
 bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out) {

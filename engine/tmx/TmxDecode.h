@@ -12,6 +12,9 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
 // A zlib or gzip stream (told apart by its header), inflated whole; false as soon as it would
 // grow past `limit` bytes, so a hostile stream cannot exhaust memory.
 bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
+// A zstd stream (one frame or several), unpacked whole; false when it is corrupt or would grow
+// past `limit` bytes.
+bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
 // Unsigned decimal numbers separated by commas and whitespace.
 bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out);
 

@@ -34,10 +34,16 @@ public:
     int getTileGIDAt(const Vec2& tileCoordinate) const;  // flip bits masked; 0 when empty
     uint32_t getTileFlagsAt(const Vec2& tileCoordinate) const;
     void setTileGID(int gid, const Vec2& tileCoordinate);  // 0 clears the tile
+    // Every raw gid, flip bits kept, row by row from the top: what drawing walks.
+    const std::vector<uint32_t>& getTiles() const { return _gids; }
 
     // A layer property, typed as in the file; null when absent.
     const Value& getProperty(const std::string& name) const { return valueAt(_properties, name); }
     const ValueMap& getProperties() const { return _properties; }
+
+    // Draws the tiles that can show, each from its map's tileset picture, flips applied; a tile
+    // of a taller tileset stands on the bottom of its cell.
+    void draw(Renderer& renderer, const DrawState& state) override;
 
     bool init(const std::string& name, int width, int height, std::vector<uint32_t> gids,
               ValueMap properties);

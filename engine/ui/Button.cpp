@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/renderer/Renderer.h"
+
 namespace engine::ui {
 
 Button* Button::create() {
@@ -97,6 +99,30 @@ void Button::copySpecialProperties(const Widget* model) {
     setTitleFontSize(button->getTitleFontSize());
     setTitleFontName(button->getTitleFontName());
     setTitleColor(button->getTitleColor());
+}
+
+void Button::draw(Renderer& renderer, const DrawState& state) {
+    // The look of the moment: disabled, pressed while the finger is on it, else normal; a look
+    // the button has no picture for shows the normal one.
+    const Picture* look = &_normal;
+    if (!_enabled && !_disabled.name.empty())
+        look = &_disabled;
+    else if (_enabled && _highlighted && !_pressed.name.empty())
+        look = &_pressed;
+    PictureRegion picture = PictureRegion::find(look->name, look->type == TextureResType::PLIST);
+    Rect box(Vec2::ZERO, _contentSize);
+    if (_scale9)
+        renderer.drawNineSlice(state, picture, box, Rect());
+    else
+        renderer.drawPicture(state, picture, box);
+    if (_title->getString().empty()) return;
+    TextStyle style;
+    style.font = _title->getSystemFontName();
+    style.fontSize = _title->getSystemFontSize();
+    style.hAlign = TextHAlignment::CENTER;
+    style.vAlign = TextVAlignment::CENTER;
+    style.color = _title->getTextColor();
+    renderer.drawText(state, _title->getString(), style, _contentSize);
 }
 
 }  // namespace engine::ui

@@ -49,6 +49,7 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     Kind getKind() const override { return Kind::BUTTON; }
     std::string getDescription() const override { return "Button"; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     Button() = default;
 

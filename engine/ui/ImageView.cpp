@@ -1,5 +1,7 @@
 #include "engine/ui/ImageView.h"
 
+#include "engine/renderer/Renderer.h"
+
 namespace engine::ui {
 
 ImageView* ImageView::create() {
@@ -50,6 +52,15 @@ void ImageView::copySpecialProperties(const Widget* model) {
     _pictureSize = image->_pictureSize;
     _scale9 = image->_scale9;
     _capInsets = image->_capInsets;
+}
+
+void ImageView::draw(Renderer& renderer, const DrawState& state) {
+    PictureRegion picture = PictureRegion::find(_file, _type == TextureResType::PLIST);
+    Rect box(Vec2::ZERO, _contentSize);
+    if (_scale9)
+        renderer.drawNineSlice(state, picture, box, _capInsets);
+    else
+        renderer.drawPicture(state, picture, box);
 }
 
 }  // namespace engine::ui

@@ -25,6 +25,7 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     Kind getKind() const override { return Kind::IMAGE_VIEW; }
     std::string getDescription() const override { return "ImageView"; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     ImageView() = default;
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Layout.h"
 
+#include "engine/renderer/Renderer.h"
+
 namespace engine::ui {
 
 Layout* Layout::create() {
@@ -66,6 +68,24 @@ void Layout::copySpecialProperties(const Widget* model) {
     _backgroundImage = layout->_backgroundImage;
     _backgroundImageType = layout->_backgroundImageType;
     _layoutDirty = true;
+}
+
+void Layout::draw(Renderer& renderer, const DrawState& state) {
+    Rect box(Vec2::ZERO, _contentSize);
+    // A gradient has no end colours here, so it shows its start colour.
+    if (_colorType != BackGroundColorType::NONE)
+        renderer.fillRect(state, box, Color4B(_backgroundColor, _backgroundOpacity));
+    if (!_backgroundImage.empty())
+        renderer.drawPicture(
+            state,
+            PictureRegion::find(_backgroundImage, _backgroundImageType == TextureResType::PLIST),
+            box);
+}
+
+bool Layout::getChildClipRect(Rect& rect) const {
+    if (!_clipping) return false;
+    rect = Rect(Vec2::ZERO, _contentSize);
+    return true;
 }
 
 }  // namespace engine::ui

@@ -34,6 +34,9 @@ public:
 
     Kind getKind() const override { return Kind::LAYOUT; }
     std::string getDescription() const override { return "Layout"; }
+    using Node::visit;
+    void draw(Renderer& renderer, const DrawState& state) override;
+    bool getChildClipRect(Rect& rect) const override;
     void visit(const AffineTransform& parentToWorld) override;
     bool init() override;
     Layout() = default;

@@ -1,6 +1,10 @@
 #include "engine/ui/LoadingBar.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+
+#include "engine/renderer/Renderer.h"
 
 namespace engine::ui {
 
@@ -52,6 +56,29 @@ void LoadingBar::copySpecialProperties(const Widget* model) {
     _percent = bar->_percent;
     _direction = bar->_direction;
     _scale9 = bar->_scale9;
+}
+
+void LoadingBar::draw(Renderer& renderer, const DrawState& state) {
+    PictureRegion picture = PictureRegion::find(_file, _type == TextureResType::PLIST);
+    if (!picture || _percent <= 0) return;
+    // The picture keeps its place; only the filled part of it shows.
+    float filled = getFilledWidth();
+    Rect shown(_direction == Direction::LEFT ? 0 : _contentSize.width - filled, 0, filled,
+               _contentSize.height);
+    cairo_t* cr = renderer.context();
+    cairo_save(cr);
+    const AffineTransform& t = state.transform;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_set_matrix(cr, &m);
+    cairo_rectangle(cr, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
+    cairo_clip(cr);
+    Rect box(Vec2::ZERO, _contentSize);
+    if (_scale9)
+        renderer.drawNineSlice(state, picture, box, Rect());
+    else
+        renderer.drawPicture(state, picture, box);
+    cairo_restore(cr);
 }
 
 }  // namespace engine::ui

@@ -27,6 +27,7 @@ public:
     Size getVirtualRendererSize() const override { return _pictureSize; }
     Kind getKind() const override { return Kind::LOADING_BAR; }
     std::string getDescription() const override { return "LoadingBar"; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     LoadingBar() = default;
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include "engine/scene/TextMetric.h"
 
 namespace engine::ui {
@@ -74,6 +76,18 @@ void Text::copySpecialProperties(const Widget* model) {
     _hAlign = text->_hAlign;
     _vAlign = text->_vAlign;
     setString(text->_text);
+}
+
+void Text::draw(Renderer& renderer, const DrawState& state) {
+    TextStyle style;
+    style.font = _fontName;
+    style.fontSize = _fontSize;
+    style.hAlign = _hAlign;
+    style.vAlign = _vAlign;
+    style.color = _textColor;
+    style.outlineSize = _outlineSize;
+    style.outlineColor = _outlineColor;
+    renderer.drawText(state, _text, style, _contentSize);
 }
 
 }  // namespace engine::ui

@@ -40,6 +40,7 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     Kind getKind() const override { return Kind::TEXT; }
     std::string getDescription() const override { return "Label"; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     Text() = default;
 

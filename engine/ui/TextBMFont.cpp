@@ -1,5 +1,7 @@
 #include "engine/ui/TextBMFont.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include "engine/scene/TextMetric.h"
 
 namespace engine::ui {
@@ -62,6 +64,10 @@ void TextBMFont::copySpecialProperties(const Widget* model) {
     _fontSize = text->_fontSize;
     _lineHeight = text->_lineHeight;
     setString(text->_text);
+}
+
+void TextBMFont::draw(Renderer& renderer, const DrawState& state) {
+    renderer.drawBitmapText(state, _text, _fntFile, _contentSize);
 }
 
 }  // namespace engine::ui

@@ -22,6 +22,7 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     Kind getKind() const override { return Kind::TEXT_BMFONT; }
     std::string getDescription() const override { return "TextBMFont"; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     bool init() override;
     TextBMFont() = default;
 

@@ -1,5 +1,7 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/renderer/Renderer.h"
+
 #include "engine/scene/TextMetric.h"
 
 namespace engine::ui {
@@ -170,6 +172,18 @@ void TextField::copySpecialProperties(const Widget* model) {
     _textColor = field->_textColor;
     _placeholderColor = field->_placeholderColor;
     setString(field->_text);
+}
+
+void TextField::draw(Renderer& renderer, const DrawState& state) {
+    TextStyle style;
+    style.font = _fontName;
+    style.fontSize = _fontSize;
+    bool empty = _text.empty();
+    style.color = empty ? _placeholderColor : _textColor;
+    std::string shown = empty       ? _placeholder
+                        : _password ? std::string(getStringLength(), '*')
+                                    : _text;
+    renderer.drawText(state, shown, style, _contentSize);
 }
 
 }  // namespace engine::ui

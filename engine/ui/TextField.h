@@ -59,6 +59,7 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     Kind getKind() const override { return Kind::TEXT_FIELD; }
     std::string getDescription() const override { return "TextField"; }
+    void draw(Renderer& renderer, const DrawState& state) override;
     void onExit() override;
     bool init() override;
     TextField() = default;

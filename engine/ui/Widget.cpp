@@ -29,6 +29,7 @@ void copyNodeProperties(const Node* from, Node* to) {
     to->setOpacity(from->getOpacity());
     to->setColor(from->getColor());
     to->setCascadeOpacityEnabled(from->isCascadeOpacityEnabled());
+    to->setCascadeColorEnabled(from->isCascadeColorEnabled());
     to->setLocalZOrder(from->getLocalZOrder());
 }
 

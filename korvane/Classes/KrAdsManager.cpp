@@ -197,7 +197,10 @@ void KrAdsManager::showChartBoostHome() {
 void KrAdsManager::handleAppData(const std::string& text) {
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (!doc.HasParseError()) handleAppData(doc);
 }
+
+void KrAdsManager::handleAppData(const rapidjson::Value&) {}
 
 void KrAdsManager::loadAdmobBanner() {
     if (!isUnset(_admobBannerId)) sendWithIds("loadAdmobBanner", Value());

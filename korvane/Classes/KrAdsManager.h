@@ -1,4 +1,6 @@
 #pragma once
+#include <rapidjson/document.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +47,8 @@ public:
     void showChartBoostHome();
     // The remote configuration's answer: parsed, nothing kept.
     void handleAppData(const std::string& text);
+    // The same from an answer parsed already; the advert switch arrives through `setAdmobEnable`.
+    void handleAppData(const rapidjson::Value& root);
 
     void loadAdmobBanner();
     void showAdmobBanner();

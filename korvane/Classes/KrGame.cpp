@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/Config.h"
 #include "KrAdsManager.h"
 #include "KrSettings.h"
 #include "KrUtils.h"
@@ -33,28 +32,42 @@ void readSwitch(const rapidjson::Value& object, const char* name, bool& flag) {
     if (it != object.MemberEnd() && it->value.IsBool()) flag = it->value.GetBool();
 }
 
-// Far deeper than any configuration answer; the custom text is written back recursively, so a
-// deeper answer would exhaust the stack.
-constexpr size_t kMaxNesting = 128;
-
-// Walks with a list of its own, not by recursion, for the same reason.
-bool nestedDeeperThan(const rapidjson::Value& root, size_t limit) {
-    std::vector<std::pair<const rapidjson::Value*, size_t>> pending{{&root, 1}};
-    while (!pending.empty()) {
-        auto [value, depth] = pending.back();
-        pending.pop_back();
-        if (depth > limit) return true;
-        if (value->IsArray()) {
-            for (const rapidjson::Value& element : value->GetArray())
-                if (element.IsArray() || element.IsObject())
-                    pending.emplace_back(&element, depth + 1);
-        } else if (value->IsObject()) {
-            for (const auto& member : value->GetObject())
-                if (member.value.IsArray() || member.value.IsObject())
-                    pending.emplace_back(&member.value, depth + 1);
+// Whether brackets nest deeper than `limit` outside strings: a scan of the text, so a hostile
+// answer is refused before a tree of it exists.
+bool nestedDeeperThan(const std::string& text, size_t limit) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
         }
     }
     return false;
+}
+
+// The members of an answer that the library reads, as compact text.
+std::string usedMembers(const rapidjson::Document& doc) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const char* name : {"customjson", "otherapp"}) {
+        auto it = doc.FindMember(name);
+        if (it == doc.MemberEnd()) continue;
+        writer.Key(name);
+        it->value.Accept(writer);
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace
@@ -72,7 +85,7 @@ KrGame::KrGame() {
     const KrSettings::Values& settings = KrSettings::get();
     // Joined as they stand: the key and the id are hexadecimal and the base ends with "/".
     _requestUrl = settings.managementBaseUrl + "getdata/api_key=" + settings.apiKey +
-                  "&id=" + Config::ZOVODOZODA_ID();
+                  "&id=" + settings.promotionId;
     // The advert manager comes first: the Java part gets the unit ids before any other message.
     KrAdsManager::getInstance();
     Krlog::setEnabled(settings.showLog);
@@ -83,6 +96,7 @@ void KrGame::requestData() {
     request->setUrl(_requestUrl);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag(REQUEST_TAG);
+    request->setMaxBodySize(MAX_ANSWER_BYTES);
     request->setResponseCallback([](engine::HttpClient* client, engine::HttpResponse* response) {
         KrGame::getInstance()->onHttpRequestCompleted(client, response);
     });
@@ -111,17 +125,17 @@ void KrGame::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* r
 }
 
 bool KrGame::handleData(const std::string& text) {
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
-    if (nestedDeeperThan(doc, kMaxNesting)) {
+    if (nestedDeeperThan(text, MAX_NESTING)) {
         engine::logWarning("korvane: a configuration answer nested too deeply was ignored");
         return false;
     }
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) return false;
     // The answer may be large and is the server's business: only its size is logged.
     Krlog::i("Http Test, dump data: %zu bytes", text.size());
-    KrAdsManager::getInstance()->handleAppData(text);
-    KrZovoDozoda::getInstance()->handleAppData(text);
+    KrAdsManager::getInstance()->handleAppData(doc);
+    KrZovoDozoda::getInstance()->handleAppData(doc);
     auto custom = doc.FindMember("customjson");
     if (custom != doc.MemberEnd() && custom->value.IsObject()) {
         const rapidjson::Value& object = custom->value;
@@ -138,7 +152,7 @@ bool KrGame::handleData(const std::string& text) {
         object.Accept(writer);
         _customJson.assign(buffer.GetString(), buffer.GetSize());
     }
-    storeCache(text);
+    storeCache(usedMembers(doc));
     return true;
 }
 

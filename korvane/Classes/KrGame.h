@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,13 +17,19 @@ public:
     static constexpr int NO_RESPONSE = -1008;
     static constexpr const char* CACHE_KEY = "vxskiifbovb";
     static constexpr const char* REQUEST_TAG = "kr_moregame_data";
+    // The answer is small: a larger body fails the request (the cache then serves), and deeper
+    // nesting is refused before any tree is built.
+    static constexpr size_t MAX_ANSWER_BYTES = 256u << 10;
+    static constexpr size_t MAX_NESTING = 64;
 
     static KrGame* getInstance();
     static void resetForTest();
 
     void requestData();
     void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
-    // Applies one answer; false (and nothing changed) unless the text is a JSON object.
+    // Applies one answer; false (and nothing changed) unless the text is a JSON object. The
+    // cache then keeps the members the library reads ("customjson", "otherapp"), not the whole
+    // answer.
     bool handleData(const std::string& text);
 
     bool isRewardReview() const { return _isRewardReview; }

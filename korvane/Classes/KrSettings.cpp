@@ -1,7 +1,5 @@
 #include "KrSettings.h"
 
-#include "Classes/Config.h"
-
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/network/HttpClient.h"
 
 namespace {
 
@@ -17,6 +16,11 @@ const char* const kSettingsFile = "korvane/settings.json";
 std::unique_ptr<KrSettings::Values>& current() {
     static std::unique_ptr<KrSettings::Values> values;
     return values;
+}
+
+KrSettings::AppConstants& appConstants() {
+    static KrSettings::AppConstants constants;
+    return constants;
 }
 
 void readText(const rapidjson::Value& root, const char* member, std::string& out) {
@@ -32,6 +36,11 @@ void readEnvironment(const char* name, std::string& out) {
 
 }  // namespace
 
+void KrSettings::setAppConstants(const AppConstants& constants) {
+    appConstants() = constants;
+    if (current()) static_cast<AppConstants&>(*current()) = constants;
+}
+
 const KrSettings::Values& KrSettings::get() {
     if (!current()) current() = std::make_unique<Values>(load());
     return *current();
@@ -39,6 +48,11 @@ const KrSettings::Values& KrSettings::get() {
 
 std::string KrSettings::pictureUploadPrefix() {
     return get().managementBaseUrl + "data/upload/";
+}
+
+bool KrSettings::isAcceptableBaseUrl(const std::string& url) {
+    if (url.compare(0, 8, "https://") == 0) return url.size() > 8;
+    return url.compare(0, 7, "http://") == 0 && engine::HttpClient::namesLoopbackHost(url);
 }
 
 void KrSettings::setForTest(const Values& values) {
@@ -51,17 +65,7 @@ void KrSettings::resetForTest() {
 
 KrSettings::Values KrSettings::load() {
     Values values;
-    values.gamePackageName = Config::GAME_PACKAGE_NAME;
-    values.appName = Config::APP_NAME;
-    values.admobBannerId = Config::ADMOB_BANNER_ID;
-    values.admobInterstitialId = Config::ADMOB_INTERSTITIAL_ID;
-    values.admobRewardId = Config::ADMOB_REWARD_AD_ID;
-    values.admobNativeId = Config::ADMOB_NATIVE_ID;
-    values.mopubBannerId = Config::MOPUB_BANNER_ID;
-    values.mopubInterstitialId = Config::MOPUB_INTERSTITIAL_ID;
-    values.mopubRewardId = Config::MOPUB_REWARD_AD_ID;
-    values.bannerPosition = Config::ADS_BANNER_POSITION;
-    values.showLog = Config::SHOW_LOG;
+    static_cast<AppConstants&>(values) = appConstants();
 
     std::string text = engine::FileUtils::getInstance()->getStringFromFile(kSettingsFile);
     rapidjson::Document doc;
@@ -79,5 +83,10 @@ KrSettings::Values KrSettings::load() {
     readEnvironment("PEBBLECREST_KR_API_KEY", values.apiKey);
     readEnvironment("PEBBLECREST_KR_PROMOTION_ID", values.promotionId);
     readEnvironment("PEBBLECREST_KR_ATTRIBUTION_HOST", values.attributionHost);
+    if (!values.managementBaseUrl.empty() && !isAcceptableBaseUrl(values.managementBaseUrl)) {
+        // The key would travel in the clear.
+        engine::logWarning("korvane: the management server's address is not https; not used");
+        values.managementBaseUrl.clear();
+    }
     return values;
 }

@@ -1,5 +1,7 @@
 #include "KrUtils.h"
 
+#include "KrZovoDozoda.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Image.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/RenderTexture.h"
 
@@ -201,6 +204,12 @@ void KrUtils::shareThisScreenFinished(bool succeeded, const std::string& path) {
 }
 
 std::string KrUtils::sharedPicturePath(const std::string& imageFile) {
+    // The name becomes a path under the writable directory: the picture-name rule of the
+    // promotion cache applies.
+    if (!KrZovoDozoda::isPictureFileName(imageFile)) {
+        engine::logWarning("korvane: a picture to share with an unusable name was not shared");
+        return "";
+    }
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string dir = files->getWritablePath() + "sdcard/";
     std::string path = dir + imageFile;
@@ -213,6 +222,7 @@ std::string KrUtils::sharedPicturePath(const std::string& imageFile) {
 
 void KrUtils::shareImage(const std::string& text, const std::string& imageFile) {
     std::string path = sharedPicturePath(imageFile);
+    if (path.empty()) return;
     sendMessageWithParams("shareIntend",
                           Value(ValueMap{{"image", Value(path)}, {"text", Value(text)}}));
 }
@@ -220,6 +230,7 @@ void KrUtils::shareImage(const std::string& text, const std::string& imageFile) 
 void KrUtils::shareTwitter(const std::string& textStart, const std::string& imageFile,
                            const std::string& textEnd) {
     std::string path = sharedPicturePath(imageFile);
+    if (path.empty()) return;
     sendMessageWithParams("shareTwitter", Value(ValueMap{{"image", Value(path)},
                                                          {"text", Value(textStart + textEnd)}}));
 }

@@ -35,7 +35,8 @@ public:
     void shareThisScreen(const std::string& text, const std::string& fileName);
     void shareThisScreenFinished(bool succeeded, const std::string& path);
     // Copies a bundled picture to "sdcard/" under the writable directory once, then asks the Java
-    // part to share it.
+    // part to share it. A name that breaks the picture-name rule of the promotion cache
+    // (`KrZovoDozoda::isPictureFileName`) shares nothing.
     static void shareImage(const std::string& text, const std::string& imageFile);
     static void shareTwitter(const std::string& textStart, const std::string& imageFile,
                              const std::string& textEnd);

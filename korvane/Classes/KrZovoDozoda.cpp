@@ -1,6 +1,13 @@
 #include "KrZovoDozoda.h"
 
 #include <rapidjson/document.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "KrAdsManager.h"
 #include "KrGame.h"
@@ -44,13 +51,59 @@ std::string textOf(const rapidjson::Value& element, const char* member) {
     return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
-bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '.' || c == '_' || c == '-';
-        if (!ok) return false;
+bool endsWith(const std::string& text, const char* tail) {
+    size_t n = std::strlen(tail);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != tail[i])
+            return false;
+    return true;
+}
+
+constexpr size_t kMaxNameLength = 128;
+
+// A whole PNG within the side bound, judged from its signature, header and closing chunk
+// without decoding a pixel.
+bool isAcceptablePicture(const std::vector<char>& bytes) {
+    auto data = reinterpret_cast<const uint8_t*>(bytes.data());
+    int width = 0, height = 0;
+    if (!engine::Image::readPngSize(data, bytes.size(), width, height)) return false;
+    if (width < 1 || height < 1 || width > KrZovoDozoda::MAX_PICTURE_SIDE ||
+        height > KrZovoDozoda::MAX_PICTURE_SIDE)
+        return false;
+    static const uint8_t kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    return bytes.size() >= sizeof(kEnd) &&
+           std::memcmp(data + bytes.size() - sizeof(kEnd), kEnd, sizeof(kEnd)) == 0;
+}
+
+// What the folder holds already, in bytes (regular files only).
+size_t folderBytes(const std::string& folder) {
+    std::error_code error;
+    size_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code sizeError;
+        if (entry.is_regular_file(sizeError)) {
+            auto size = entry.file_size(sizeError);
+            if (!sizeError) total += static_cast<size_t>(size);
+        }
     }
+    return total;
+}
+
+// The path may be written: nothing is there yet, or a regular file holding a PNG. A link, a
+// folder or a file of another kind stays as it is.
+bool mayReplace(const std::string& path, size_t& oldSize) {
+    oldSize = 0;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    if (!S_ISREG(info.st_mode)) return false;
+    uint8_t head[8] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof(head));
+    if (engine::Image::detectFormat(head, static_cast<size_t>(in.gcount())) !=
+        engine::Image::Format::PNG)
+        return false;
+    oldSize = static_cast<size_t>(info.st_size);
     return true;
 }
 
@@ -72,17 +125,42 @@ KrZovoDozoda::KrZovoDozoda() {
 
 // ---- The list and the picture cache ----
 
+bool KrZovoDozoda::isPictureFileName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength || name[0] == '.' ||
+        name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '.' || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return endsWith(name, ".png") || endsWith(name, ".jpg") || endsWith(name, ".jpeg");
+}
+
+std::string KrZovoDozoda::pictureFolder() {
+    return engine::FileUtils::getInstance()->getWritablePath() + PICTURE_FOLDER;
+}
+
 void KrZovoDozoda::handleAppData(const std::string& text) {
-    _apps.clear();
     rapidjson::Document doc;  // iterative: a deeply nested answer must not exhaust the stack
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
-    auto list = doc.FindMember("otherapp");
-    if (list == doc.MemberEnd()) return;
+    if (doc.HasParseError()) {
+        _apps.clear();
+        return;
+    }
+    handleAppData(doc);
+}
+
+void KrZovoDozoda::handleAppData(const rapidjson::Value& root) {
+    _apps.clear();
+    if (!root.IsObject()) return;
+    auto list = root.FindMember("otherapp");
+    if (list == root.MemberEnd()) return;
     if (!list->value.IsArray()) {
         Krlog::e("otherapp is not an array");
         return;
     }
+    int started = 0;
     for (const rapidjson::Value& element : list->value.GetArray()) {
         if (!element.IsObject()) continue;
         bool complete = true;
@@ -103,30 +181,44 @@ void KrZovoDozoda::handleAppData(const std::string& text) {
         app->interstitial = textOf(element, _landscape ? "interstitial" : "interstitial_2");
         _apps.push_back(std::move(app));
         const KrAppData& added = *_apps.back();
-        for (const std::string* address : {&added.moreIcon, &added.interstitial, &added.moreIcon2})
-            if (address->size() > 5) downloadImage(*address);
+        for (const std::string* address :
+             {&added.moreIcon, &added.interstitial, &added.moreIcon2}) {
+            if (address->size() <= 5) continue;
+            if (started >= MAX_DOWNLOADS_PER_ANSWER) {
+                if (started++ == MAX_DOWNLOADS_PER_ANSWER)
+                    engine::logWarning("korvane: too many promoted pictures; the rest is skipped");
+                continue;
+            }
+            if (fetchPicture(*address)) ++started;
+        }
     }
 }
 
 void KrZovoDozoda::downloadImage(const std::string& address) {
+    fetchPicture(address);
+}
+
+bool KrZovoDozoda::fetchPicture(const std::string& address) {
     std::string fileName = getFileNameFromUrl(address);
     if (fileName.empty()) {
         engine::logWarning("korvane: a promoted picture outside the upload folder was skipped");
-        return;
+        return false;
     }
     if (isFileExist(fileName)) {
         Krlog::v("%s image is exist", fileName.c_str());
-        return;
+        return false;
     }
     ++_pendingPictures;
     engine::RefPtr<engine::HttpRequest> request(engine::HttpRequest::create());
     request->setUrl(address);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setTag(fileName);
+    request->setMaxBodySize(MAX_PICTURE_BYTES);
     request->setResponseCallback([](engine::HttpClient* client, engine::HttpResponse* response) {
         KrZovoDozoda::getInstance()->onDownloadImageCompleted(client, response);
     });
     engine::HttpClient::getInstance()->send(request.get());
+    return true;
 }
 
 void KrZovoDozoda::onDownloadImageCompleted(engine::HttpClient*, engine::HttpResponse* response) {
@@ -151,13 +243,37 @@ void KrZovoDozoda::onDownloadImageCompleted(engine::HttpClient*, engine::HttpRes
 }
 
 void KrZovoDozoda::saveImageToMemory(const std::vector<char>& bytes, const std::string& fileName) {
-    if (!isSafeFileName(fileName)) return;
-    engine::RefPtr<engine::Image> image(engine::Image::create());
-    if (!image->initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+    // The name is checked again here: this is where it becomes a path.
+    if (!isPictureFileName(fileName)) {
+        engine::logWarning("korvane: a promoted picture with an unusable name was not saved");
+        return;
+    }
+    if (!isAcceptablePicture(bytes)) {
         Krlog::e("Error create file from data");
         return;
     }
-    image->saveToFile(engine::FileUtils::getInstance()->getWritablePath() + fileName, false);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string folder = pictureFolder();
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        engine::logWarning("korvane: the picture folder is not a folder; nothing saved");
+        return;
+    }
+    std::string path = folder + fileName;
+    size_t oldSize = 0;
+    if (!mayReplace(path, oldSize)) {
+        engine::logWarning("korvane: %s is not a picture; it was left as it is", fileName.c_str());
+        return;
+    }
+    size_t held = folderBytes(folder);
+    held -= std::min(oldSize, held);
+    if (held + bytes.size() > PICTURE_CACHE_BUDGET) {
+        engine::logWarning("korvane: the picture cache is full; %s was not saved",
+                           fileName.c_str());
+        return;
+    }
+    files->createDirectory(folder);
+    files->writeDataToFile(engine::Data(bytes.begin(), bytes.end()), path);
 }
 
 bool KrZovoDozoda::isLoadedComplete() const {
@@ -169,19 +285,18 @@ std::string KrZovoDozoda::getFileNameFromUrl(const std::string& address) const {
     std::string prefix = KrSettings::pictureUploadPrefix();
     if (address.size() < prefix.size() || address.compare(0, prefix.size(), prefix) != 0) return "";
     std::string name = address.substr(prefix.size());
-    return isSafeFileName(name) ? name : "";
+    return isPictureFileName(name) ? name : "";
 }
 
 bool KrZovoDozoda::isFileExist(const std::string& fileName) const {
-    if (fileName.empty()) return false;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    return files->isFileExist(files->getWritablePath() + fileName);
+    if (!isPictureFileName(fileName)) return false;
+    return engine::FileUtils::getInstance()->isFileExist(pictureFolder() + fileName);
 }
 
 std::string KrZovoDozoda::getFilePathFromUrl(const std::string& address) const {
     std::string fileName = getFileNameFromUrl(address);
     if (!isFileExist(fileName)) return "";
-    return engine::FileUtils::getInstance()->getWritablePath() + fileName;
+    return pictureFolder() + fileName;
 }
 
 engine::Sprite* KrZovoDozoda::getSpriteFromUrl(const std::string& address) const {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "KrAppData.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Geometry.h"
@@ -25,18 +27,38 @@ class Widget;
 // ready-made promotion views built from the layouts under "korvane/".
 //
 // Pictures: a picture is taken only from an address under the management server's
-// "data/upload/" folder whose remaining part is a plain file name ([A-Za-z0-9._-], no ".."); any
-// other address is skipped, so nothing outside the cache can be written.
+// "data/upload/" folder whose remaining part is a plain picture file name ([A-Za-z0-9._-], not
+// starting with ".", no "..", ending in ".png", ".jpg" or ".jpeg"); any other address is
+// skipped. Pictures live in their own folder, `PICTURE_FOLDER` under the writable directory,
+// never beside the game's files. What a server sends is bounded before it reaches a file: a
+// picture body of at most `MAX_PICTURE_BYTES`, a PNG whose header declares at most
+// `MAX_PICTURE_SIDE` points a side (checked before anything is decoded), at most
+// `MAX_DOWNLOADS_PER_ANSWER` downloads started by one answer, and at most
+// `PICTURE_CACHE_BUDGET` bytes in the folder. The bytes that pass are written as they came
+// (temporary file, then rename); a file in the folder that is not a picture is never replaced.
 class KrZovoDozoda {
 public:
     using Callback = std::function<void()>;
     using RandomSource = std::function<int(int min, int max)>;
+
+    static constexpr const char* PICTURE_FOLDER = "kr_pictures/";
+    static constexpr int MAX_PICTURE_SIDE = 2048;
+    static constexpr size_t MAX_PICTURE_BYTES = 2u << 20;
+    static constexpr int MAX_DOWNLOADS_PER_ANSWER = 48;
+    static constexpr size_t PICTURE_CACHE_BUDGET = 24u << 20;
+
+    // The picture file-name rule above.
+    static bool isPictureFileName(const std::string& name);
+    // The writable directory's picture folder, ending in "/".
+    static std::string pictureFolder();
 
     static KrZovoDozoda* getInstance();
     static void resetForTest();
 
     // The list and the picture cache.
     void handleAppData(const std::string& text);
+    // The same from an answer parsed already.
+    void handleAppData(const rapidjson::Value& root);
     void downloadImage(const std::string& address);
     void onDownloadImageCompleted(engine::HttpClient* client, engine::HttpResponse* response);
     void saveImageToMemory(const std::vector<char>& bytes, const std::string& fileName);
@@ -94,6 +116,8 @@ public:
 
 private:
     KrZovoDozoda();
+    // Sends the request of a missing picture; false when nothing was sent.
+    bool fetchPicture(const std::string& address);
     int chooseAmong(const std::vector<int>& candidates) const;
     std::vector<int> candidates(bool needInterstitial) const;
     std::string orientationPath(const std::string& file) const;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +30,17 @@ std::string cachedAnswer() {
         engine::UserDefault::getInstance()->getStringForKey(KrGame::CACHE_KEY, ""));
 }
 
+// The fixture answer holds only members the library reads: its cached form is the same JSON
+// written compactly.
+std::string compact(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return buffer.GetString();
+}
+
 }  // namespace
 
 class RemoteConfiguration : public KorvaneTest {};
@@ -39,6 +54,7 @@ struct AnswerCase {
     bool appflyer;
     bool admob;
     const char* customJson;
+    const char* cache;  // what the cache holds afterwards ("" for the cache before)
 };
 
 class RemoteAnswer : public KorvaneTest, public ::testing::WithParamInterface<AnswerCase> {};
@@ -56,7 +72,7 @@ TEST_P(RemoteAnswer, SetsSwitchesCustomTextAndCache) {
     EXPECT_EQ(game->isAppflyer(), c.appflyer);
     EXPECT_EQ(KrAdsManager::getInstance()->isAdmobEnabled(), c.admob);
     EXPECT_EQ(game->getCustomJsonString(), c.customJson);
-    EXPECT_EQ(cachedAnswer(), c.handled ? std::string(c.answer) : cacheBefore);
+    EXPECT_EQ(cachedAnswer(), c.handled ? std::string(c.cache) : cacheBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,16 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"customjson": {"isRewardReview": true, "isAppflyer": true,
                        "isUseAdmob": false, "isRewardMoreGameNative": true}})",
             true, true, true, false,
-            R"({"isRewardReview":true,"isAppflyer":true,"isUseAdmob":false,"isRewardMoreGameNative":true})"},
+            R"({"isRewardReview":true,"isAppflyer":true,"isUseAdmob":false,"isRewardMoreGameNative":true})",
+            R"({"customjson":{"isRewardReview":true,"isAppflyer":true,"isUseAdmob":false,"isRewardMoreGameNative":true}})"},
         AnswerCase{"NumberIsNoBoolean", "", R"({"customjson": {"isRewardReview": 1}})", true, false,
-                   false, true, R"({"isRewardReview":1})"},
+                   false, true, R"({"isRewardReview":1})",
+                   R"({"customjson":{"isRewardReview":1}})"},
         AnswerCase{"NoCustomJsonKeepsSwitches", R"({"customjson": {"isRewardReview": true}})",
-                   R"({"otherapp": []})", true, true, false, true, R"({"isRewardReview":true})"},
+                   R"({"otherapp": [], "news": "unused"})", true, true, false, true,
+                   R"({"isRewardReview":true})", R"({"otherapp":[]})"},
         AnswerCase{"CustomJsonNotAnObject", "", R"({"customjson": [true]})", true, false, false,
-                   true, ""},
+                   true, "", R"({"customjson":[true]})"},
         AnswerCase{"NotAnObject", R"({"customjson": {"isAppflyer": true}})", "[1, 2]", false, false,
-                   true, true, R"({"isAppflyer":true})"},
-        AnswerCase{"NotJson", "", "<html>oops</html>", false, false, false, true, ""}),
+                   true, true, R"({"isAppflyer":true})", ""},
+        AnswerCase{"NotJson", "", "<html>oops</html>", false, false, false, true, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteConfiguration, TheRequestCarriesKeyAndIdAndAppliesTheAnswer) {
@@ -93,7 +112,7 @@ TEST_F(RemoteConfiguration, TheRequestCarriesKeyAndIdAndAppliesTheAnswer) {
     EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 200);
     EXPECT_TRUE(KrGame::getInstance()->isRewardReview());
     EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
-    EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+    EXPECT_EQ(cachedAnswer(), compact(fixtureText("config_answer.json")));
 }
 
 TEST_F(RemoteConfiguration, AFailedRequestReplaysTheCachedAnswer) {
@@ -113,13 +132,15 @@ TEST_F(RemoteConfiguration, AFailedRequestReplaysTheCachedAnswer) {
 TEST_F(RemoteConfiguration, AnOversizedAnswerIsRefusedAndTheCacheServes) {
     ASSERT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
     resetKorvane();
-    std::string huge = "{\"otherapp\": [" + std::string(10u << 20, ' ') + "]}";
+    // Over this endpoint's cap, far below the client's own.
+    std::string huge = "{\"otherapp\": [" + std::string(KrGame::MAX_ANSWER_BYTES, ' ') + "]}";
+    ASSERT_LT(huge.size(), engine::HttpClient::getInstance()->getMaxBodySize());
     httpScript().reply(requestUrl(), 200, huge);
     KrGame::getInstance()->requestData();
     deliverHttp();
     EXPECT_EQ(KrGame::getInstance()->getResponseCode(), -1);
     EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 3);
-    EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+    EXPECT_EQ(cachedAnswer(), compact(fixtureText("config_answer.json")));
 }
 
 TEST_F(RemoteConfiguration, AnAnswerThatCannotBePackedIsAppliedAndKeepsTheOldCache) {
@@ -156,7 +177,7 @@ TEST_F(RemoteConfiguration, AReplyOfAnotherTagOnlyRecordsTheCode) {
 TEST_F(RemoteConfiguration, ADeeplyNestedAnswerChangesNothingAndKeepsTheCache) {
     ASSERT_TRUE(KrGame::getInstance()->handleData(fixtureText("config_answer.json")));
     resetKorvane();
-    const size_t depth = 1u << 20;  // well under the body cap
+    const size_t depth = KrGame::MAX_NESTING;  // and one more level below
     const std::string deep = std::string(depth, '[') + std::string(depth, ']');
     httpScript().reply(requestUrl(), 200,
                        "{\"customjson\": {\"isAppflyer\": true, \"x\": " + deep + "}}");
@@ -165,9 +186,28 @@ TEST_F(RemoteConfiguration, ADeeplyNestedAnswerChangesNothingAndKeepsTheCache) {
     EXPECT_EQ(KrGame::getInstance()->getResponseCode(), 200);
     EXPECT_FALSE(KrGame::getInstance()->isAppflyer());
     EXPECT_EQ(KrGame::getInstance()->getCustomJsonString(), "");
-    EXPECT_EQ(cachedAnswer(), fixtureText("config_answer.json"));
+    EXPECT_EQ(cachedAnswer(), compact(fixtureText("config_answer.json")));
 
     EXPECT_FALSE(KrGame::getInstance()->handleData(std::string(depth, '[')));
     KrZovoDozoda::getInstance()->handleAppData("{\"otherapp\": " + deep + "}");
     EXPECT_EQ(KrZovoDozoda::getInstance()->getTotalAppLink(), 0);
+}
+
+TEST_F(RemoteConfiguration, AManagementAddressAwayFromLoopbackMustBeHttps) {
+    struct Case {
+        const char* address;
+        bool kept;
+    } cases[] = {{"https://kr.example.com/api/", true},
+                 {"http://127.0.0.1:9/api/", true},
+                 {"http://localhost/api/", true},
+                 {"http://kr.example.com/api/", false},
+                 {"http://127.0.0.1.example.com/", false},
+                 {"ftp://127.0.0.1/api/", false},
+                 {"https://", false}};
+    for (const Case& c : cases) {
+        setenv("PEBBLECREST_KR_BASE_URL", c.address, 1);
+        KrSettings::resetForTest();
+        EXPECT_EQ(KrSettings::get().managementBaseUrl, c.kept ? c.address : "") << c.address;
+    }
+    unsetenv("PEBBLECREST_KR_BASE_URL");
 }

@@ -27,7 +27,8 @@ protected:
             fixturesDir() + "/korvane/icon_red.png");
         std::string elements;
         for (const char* id : {"a", "b"}) {
-            engine::FileUtils::getInstance()->writeStringToFile(png, writableDir() + id + "_i.png");
+            engine::FileUtils::getInstance()->writeStringToFile(
+                png, KrZovoDozoda::pictureFolder() + id + "_i.png");
             elements +=
                 std::string(elements.empty() ? "" : ",") + "{\"name\": \"App " + id +
                 "\", \"packege\": \"com.quillfen." + id + "\", \"moreicon\": \"" +

@@ -51,7 +51,8 @@ protected:
     void loadApps(const std::string& elements, const std::vector<std::string>& cached) {
         std::string png = fixtureText("icon_red.png");
         for (const std::string& name : cached)
-            engine::FileUtils::getInstance()->writeStringToFile(png, writableDir() + name);
+            engine::FileUtils::getInstance()->writeStringToFile(
+                png, KrZovoDozoda::pictureFolder() + name);
         zovo()->handleAppData("{\"otherapp\": [" + elements + "]}");
     }
 

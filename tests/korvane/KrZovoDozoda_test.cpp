@@ -7,6 +7,7 @@
 #include "KrGame.h"
 #include "KrPlatform.h"
 #include "KrSettings.h"
+#include "KrUtils.h"
 #include "KrZovoDozoda.h"
 #include "engine/base/FileUtils.h"
 #include "engine/platform/UrlOpener.h"
@@ -111,7 +112,7 @@ TEST_F(PromotionList, PicturesAreRequestedInOrderAndCachedOnce) {
     EXPECT_TRUE(zovo()->isLoadedComplete());
     EXPECT_EQ(zovo()->getLastPictureCode(), 200);
     std::string icon = zovo()->getFilePathFromUrl(pictureUrl("rocket_icon.png"));
-    EXPECT_EQ(icon, writableDir() + "rocket_icon.png");
+    EXPECT_EQ(icon, writableDir() + KrZovoDozoda::PICTURE_FOLDER + "rocket_icon.png");
     EXPECT_NE(zovo()->getSpriteFromUrl(pictureUrl("rocket_land.png")), nullptr);
 
     // A later start finds every picture in the cache and asks for none.
@@ -167,6 +168,66 @@ TEST_F(PromotionList, HostilePictureAddressesWriteNothing) {
     fs::path parent = fs::path(writableDir()).parent_path().parent_path();
     EXPECT_FALSE(fs::exists(parent / "escape.png"));
     EXPECT_FALSE(fs::exists("/tmp/escape.png"));
+}
+
+TEST_F(PromotionList, PictureNamesArePlainNamesWithAPictureSuffix) {
+    struct Case {
+        const char* name;
+        bool taken;
+    } cases[] = {{"a.png", true},
+                 {"A-b_9.JPG", true},
+                 {"a.jpeg", true},
+                 {"com_zu_red.xml", false},
+                 {"UserDefault.xml", false},
+                 {"device_id.txt", false},
+                 {".anything.png", false},
+                 {"x.tmp", false},
+                 {"a.png.tmp", false},
+                 {"..png", false},
+                 {"a/b.png", false},
+                 {"a b.png", false},
+                 {"png", false},
+                 {"", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(KrZovoDozoda::isPictureFileName(c.name), c.taken) << c.name;
+        EXPECT_EQ(zovo()->getFileNameFromUrl(pictureUrl(c.name)), c.taken ? c.name : "") << c.name;
+    }
+    EXPECT_FALSE(KrZovoDozoda::isPictureFileName(std::string(200, 'a') + ".png"));
+}
+
+TEST_F(PromotionList, SavedPicturesAreTheBytesAsTheyCameWithinTheBudget) {
+    std::string png = fixtureText("icon_red.png");
+    std::vector<char> bytes(png.begin(), png.end());
+    zovo()->saveImageToMemory(bytes, "a.png");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile(KrZovoDozoda::pictureFolder() + "a.png"), png);
+    EXPECT_FALSE(files->isFileExist(writableDir() + "a.png")) << "never beside the game's files";
+
+    // A cut picture is refused whole.
+    zovo()->saveImageToMemory(std::vector<char>(bytes.begin(), bytes.end() - 1), "cut.png");
+    EXPECT_FALSE(zovo()->isFileExist("cut.png"));
+
+    // A folder nearly full takes nothing more; replacing a picture counts its old size.
+    std::string filler = png.substr(0, 8) +
+                         std::string(KrZovoDozoda::PICTURE_CACHE_BUDGET - 2 * png.size() - 8, 'x');
+    ASSERT_TRUE(files->writeStringToFile(filler, KrZovoDozoda::pictureFolder() + "big.png"));
+    zovo()->saveImageToMemory(bytes, "a.png");
+    EXPECT_TRUE(zovo()->isFileExist("a.png"));
+    zovo()->saveImageToMemory(bytes, "b.png");
+    EXPECT_TRUE(zovo()->isFileExist("b.png"));
+    zovo()->saveImageToMemory(bytes, "c.png");
+    EXPECT_FALSE(zovo()->isFileExist("c.png"));
+}
+
+TEST_F(PromotionList, ASharedPictureNameFollowsThePictureRule) {
+    // Resolved from the resource root, this name reaches a real picture of the repository.
+    const std::string escaping = "../tests/fixtures/korvane/icon_red.png";
+    ASSERT_FALSE(engine::FileUtils::getInstance()->fullPathForFilename(escaping).empty());
+    KrUtils::shareImage("look", escaping);
+    KrUtils::shareTwitter("look", escaping, "!");
+    namespace fs = std::filesystem;
+    EXPECT_FALSE(fs::exists(writableDir() + "tests"));
+    EXPECT_FALSE(fs::exists(writableDir() + "sdcard/" + escaping));
 }
 
 class PromotionChoice : public PromotionList {

@@ -15,6 +15,7 @@
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
+#include "social/SocialSettings.h"
 
 void GameTest::SetUp() {
     EngineTest::SetUp();
@@ -35,6 +36,7 @@ void GameTest::resetGameSingletons() {
     Sound::resetForTest();
     ProtocolUser::setInstanceForTest(nullptr);
     FacebookAgent::setInstanceForTest(nullptr);
+    SocialSettings::resetForTest();
     KrUtils::setDeviceIdForTest("");
     SdkboxAgent::resetForTest();
     engine::SpriteFrameCache::resetForTest();

@@ -1,5 +1,6 @@
 #include "support/KorvaneTest.h"
 
+#include "Config.h"
 #include "KrAdsManager.h"
 #include "KrFacebook.h"
 #include "KrGame.h"
@@ -16,6 +17,7 @@ void resetKorvane() {
     KrAdsManager::resetForTest();
     KrFacebook::resetForTest();
     KrSettings::resetForTest();
+    Config::handToLibrary();
     KrUtils::setCompressionFailureForTest(false);
     NDKHelper::reset();
 }

@@ -217,7 +217,7 @@ TEST_F(ScoringTest, ACheckpointIsTakenWithTheScoreAndStarsAndOnePassedIsDropped)
     ASSERT_TRUE(PlayContinue::have());
     EXPECT_FALSE(GameOver::have());
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    EXPECT_TRUE(scene->getChildByName("PlayContinue")->getChildByName("banner")->isVisible());
+    EXPECT_TRUE(static_cast<PlayContinue*>(scene->getChildByName("PlayContinue"))->isShown());
 }
 
 TEST_F(ScoringTest, ADeathWithoutACheckpointShowsTheLostScreenTwoSecondsLater) {
@@ -228,7 +228,7 @@ TEST_F(ScoringTest, ADeathWithoutACheckpointShowsTheLostScreenTwoSecondsLater) {
     engine::Node* banner = engine::Director::getInstance()
                                ->getRunningScene()
                                ->getChildByName("GameOver")
-                               ->getChildByName("banner");
+                               ->getChildByName("csb");
     ASSERT_NE(banner, nullptr);
     frames(110);
     EXPECT_FALSE(banner->isVisible());
@@ -288,7 +288,7 @@ TEST_F(GateTest, ThePauseOverlayKeepsPlayStillAfterTheTransform) {
     pause->addToCurrentScene();
     frames(60);
     EXPECT_FALSE(physics()->isAutoStep());
-    pause->close();
+    pause->cb_resume(nullptr, engine::ui::Widget::TouchEventType::ENDED);
     frames(1);
     EXPECT_TRUE(physics()->isAutoStep());
 }

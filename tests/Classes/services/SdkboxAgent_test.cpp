@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/network/HttpClient.h"
 #include "social/ProtocolUser.h"
 #include "support/GameTest.h"
 
@@ -43,17 +44,19 @@ TEST_F(SdkboxAgentTest, ATicketOfAnUnregisteredOwnerNeverMatches) {
 }
 
 TEST_F(SdkboxAgentTest, AReplyReachesOnlyTheOwnerThatAsked) {
-    // The default score-server client answers every upload with a failure in a later frame.
+    // With no server scripted, the score-server client's upload fails in a later frame.
     int replies = 0;
     auto count = [&replies](bool) { ++replies; };
     agent()->pushClassName(&a);
     ProtocolUser::getInstance()->sendDataUser(&a, "id", {}, count);
+    engine::HttpClient::getInstance()->waitForIdleForTest();
     frames(1);
     EXPECT_EQ(replies, 1);
 
     ProtocolUser::getInstance()->sendDataUser(&a, "id", {}, count);
     agent()->eraseClassName(&a);  // the dialog closed before the reply
     agent()->pushClassName(&a);   // and a new one took its address
+    engine::HttpClient::getInstance()->waitForIdleForTest();
     frames(1);
     EXPECT_EQ(replies, 1);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
+#include "engine/network/HttpClient.h"
 #include "services/SdkboxAgent.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
@@ -159,6 +160,7 @@ TEST_F(UserDataUploadTest, WithoutAServerConnectionTheUploadFailsInALaterFrame) 
     setQueueText("[3,7]");
     user()->saveDataGameToServer();
     EXPECT_EQ(queueText(), "[7]");
+    engine::HttpClient::getInstance()->waitForIdleForTest();
     frames(1);
     EXPECT_EQ(queueText(), "[7,3]");
 }

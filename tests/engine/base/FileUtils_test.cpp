@@ -58,3 +58,23 @@ TEST_F(FileUtilsTest, ACrashedWriteLeavesTheOldFileWhole) {
     ASSERT_TRUE(files->writeStringToFile("new content", path));
     EXPECT_EQ(files->getStringFromFile(path), "new content");
 }
+
+TEST_F(FileUtilsTest, TheNextStartRemovesWhatCrashedWritesLeftBehind) {
+    auto* files = FileUtils::getInstance();
+    std::string dir = writableDir();
+    files->simulateCrashDuringWrite(3);
+    EXPECT_FALSE(files->writeStringToFile("new content", dir + "save.txt"));
+    EXPECT_FALSE(files->writeStringToFile("new picture", dir + "pictures/a.png"));
+    files->simulateCrashDuringWrite(-1);
+    std::filesystem::create_directories(dir + "a/b");
+    std::ofstream(dir + "a/b/deep.tmp") << "two levels down: not ours";
+    std::ofstream(dir + "keep.txt") << "kept";
+    ASSERT_TRUE(std::filesystem::exists(dir + "save.txt" + FileUtils::TEMPORARY_SUFFIX));
+
+    files->setWritablePath(dir);  // the next start
+    EXPECT_EQ(files->getWritablePath(), dir);
+    EXPECT_FALSE(std::filesystem::exists(dir + "save.txt" + FileUtils::TEMPORARY_SUFFIX));
+    EXPECT_FALSE(std::filesystem::exists(dir + "pictures/a.png" + FileUtils::TEMPORARY_SUFFIX));
+    EXPECT_TRUE(std::filesystem::exists(dir + "a/b/deep.tmp"));
+    EXPECT_EQ(files->getStringFromFile(dir + "keep.txt"), "kept");
+}

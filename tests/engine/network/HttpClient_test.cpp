@@ -110,6 +110,20 @@ TEST_F(HttpClientTest, PostCarriesBodyHeadersAndTheClientLimits) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(std::string(seen[1].body.begin(), seen[1].body.end()), std::string("x=\0y", 4));
     EXPECT_EQ(seen[1].headers, std::vector<std::string>{"X-Key: k"});
+    EXPECT_EQ(seen[1].maxBodyBytes, 777u);
+
+    // A request may cap its own answer lower, never higher.
+    for (size_t cap : {100u, 5000u}) {
+        HttpRequest* capped = HttpRequest::create();
+        capped->setUrl("https://127.0.0.1/post");
+        capped->setMaxBodySize(cap);
+        client()->send(capped);
+    }
+    deliverAll();
+    seen = script->exchanges();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].maxBodyBytes, 100u);
+    EXPECT_EQ(seen[3].maxBodyBytes, 777u);
 }
 
 struct OutcomeCase {

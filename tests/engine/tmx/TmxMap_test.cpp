@@ -44,7 +44,7 @@ TEST_P(TmxLayerEncoding, ReadsTheSameGidsWithFlipBitsMasked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TmxLayerEncoding,
-                         ::testing::Values("csv", "base64", "zlib", "gzip"));
+                         ::testing::Values("csv", "base64", "zlib", "gzip", "zstd", "xml"));
 
 TEST_F(TmxMapTest, ReadsSizesAndTypedProperties) {
     TmxMap* map = loadFixture();
@@ -69,7 +69,7 @@ TEST_F(TmxMapTest, LayersInGroupFoldersAreChildNodesInFileOrder) {
     ASSERT_NE(map, nullptr);
     std::vector<std::string> names;
     for (TmxLayer* layer : map->getLayers()) names.push_back(layer->getLayerName());
-    EXPECT_EQ(names, (std::vector<std::string>{"csv", "base64", "zlib", "gzip"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"csv", "base64", "zlib", "gzip", "zstd", "xml"}));
     EXPECT_EQ(map->getChildByName("zlib"), map->getLayer("zlib"));
 }
 
@@ -157,6 +157,177 @@ TEST_F(TmxMapTest, ObjectsCanBeStruckFromTheirGroup) {
     EXPECT_TRUE(map->getObjectGroup("enemies")->getObject("snail").empty());
 }
 
+TEST_F(TmxMapTest, ReadsEmbeddedAndExternalTilesets) {
+    const std::string dir = fixturesDir() + "/tmx/";
+    TmxMap* map = TmxMap::create(dir + "tilesets.tmx");
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->getTilesets().size(), 2u);
+
+    const TmxTileset& ground = map->getTilesets()[0];
+    EXPECT_EQ(ground.name, "ground");
+    EXPECT_EQ(ground.source, "");
+    EXPECT_EQ(ground.firstGid, 1);
+    EXPECT_EQ(ground.tileCount, 6);
+    EXPECT_EQ(ground.columns, 3);
+    EXPECT_EQ(ground.tileSize, Size(16, 16));
+    EXPECT_EQ(ground.imagePath, dir + "pictures/ground.png");
+    EXPECT_EQ(ground.imageSize, Size(56, 38));
+    EXPECT_EQ(valueAt(ground.properties, "solid"), Value(true));
+    EXPECT_EQ(ground.getTileRect(6), Rect(37, 19, 16, 16));  // margin 1, spacing 2
+
+    // An external tileset's picture is found beside the .tsx; its counts come from the picture.
+    const TmxTileset& items = map->getTilesets()[1];
+    EXPECT_EQ(items.name, "items");
+    EXPECT_EQ(items.source, dir + "sets/items.tsx");
+    EXPECT_EQ(items.firstGid, 7);
+    EXPECT_EQ(items.tileSize, Size(32, 16));
+    EXPECT_EQ(items.columns, 4);
+    EXPECT_EQ(items.tileCount, 8);
+    EXPECT_EQ(items.imagePath, dir + "pictures/items.png");
+    EXPECT_EQ(items.getTileRect(14), Rect(96, 16, 32, 16));
+    EXPECT_EQ(items.getTileRect(15), Rect::ZERO);
+
+    struct Owner {
+        uint32_t gid;
+        const TmxTileset* tileset;
+    };
+    for (Owner o : {Owner{1, &ground}, Owner{6, &ground}, Owner{7, &items},
+                    Owner{TmxLayer::FLIPPED_HORIZONTALLY | 7, &items}, Owner{14, &items},
+                    Owner{15, nullptr}, Owner{0, nullptr}}) {
+        EXPECT_EQ(map->getTilesetForGid(o.gid), o.tileset) << o.gid;
+    }
+}
+
+TEST_F(TmxMapTest, ATileNoTilesetHoldsIsLoggedOncePerLayer) {
+    std::string path = writeMap(
+        "stray.tmx",
+        "<map width=\"3\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\" "
+        "columns=\"2\"><image source=\"t.png\" width=\"16\" height=\"8\"/></tileset>"
+        "<layer name=\"a\"><data encoding=\"csv\">2,3,4</data></layer>"
+        "<layer name=\"b\"><data encoding=\"csv\">1,2,1</data></layer></map>");
+    LogCapture log;
+    TmxMap* map = TmxMap::create(path);
+    ASSERT_NE(map, nullptr);  // still playable
+    EXPECT_TRUE(log.contains("layer a uses gid 3, which no tileset holds")) << log.text();
+    EXPECT_FALSE(log.contains("gid 4"));
+    EXPECT_FALSE(log.contains("layer b"));
+}
+
+class TmxObjectsTest : public TmxMapTest {
+protected:
+    void SetUp() override {
+        TmxMapTest::SetUp();
+        map = TmxMap::create(fixturesDir() + "/tmx/objects.tmx");
+        ASSERT_NE(map, nullptr);
+    }
+    ValueMap object(const char* group, const char* name) {
+        return map->getObjectGroup(group)->getObject(name);
+    }
+    TmxMap* map = nullptr;
+};
+
+TEST_F(TmxObjectsTest, TemplateObjectsTakeTheTemplateWhereTheyAddNothing) {
+    const ValueMap snail = object("enemies", "snail");
+    EXPECT_EQ(valueAt(snail, "id"), Value(1));
+    EXPECT_EQ(valueAt(snail, "type"), Value("200x0"));
+    EXPECT_EQ(valueAt(snail, "gid"), Value(19));  // gid 3 of the template's tileset, first gid 17
+    EXPECT_EQ(valueAt(snail, "width"), Value(32.0f));
+    EXPECT_EQ(valueAt(snail, "height"), Value(16.0f));
+    EXPECT_EQ(valueAt(snail, "x"), Value(64.0f));
+    EXPECT_EQ(valueAt(snail, "y"), Value(64.0f - 40 - 16));  // y-up with the template's height
+    EXPECT_EQ(valueAt(snail, "speed"), Value(1.5f));
+    EXPECT_EQ(valueAt(snail, "hp"), Value(2));
+
+    const ValueMap cloud = object("enemies", "cloud");
+    EXPECT_EQ(valueAt(cloud, "shape"), Value("ellipse"));
+    EXPECT_EQ(valueAt(cloud, "width"), Value(40.0f));
+    EXPECT_TRUE(valueAt(cloud, "gid").isNull());
+}
+
+TEST_F(TmxObjectsTest, TheObjectsOwnAttributesAndPropertiesWinOverItsTemplate) {
+    const ValueMap boss = object("enemies", "boss");
+    EXPECT_EQ(valueAt(boss, "gid"), Value(2));  // its own gid counts in the map's tilesets
+    EXPECT_EQ(valueAt(boss, "flippedHorizontally"), Value(true));
+    EXPECT_EQ(valueAt(boss, "width"), Value(64.0f));
+    EXPECT_EQ(valueAt(boss, "height"), Value(16.0f));
+    EXPECT_EQ(valueAt(boss, "type"), Value("200x0"));
+    EXPECT_EQ(valueAt(boss, "hp"), Value(9));
+    EXPECT_EQ(valueAt(boss, "speed"), Value(1.5f));
+    EXPECT_TRUE(object("enemies", "snail").count("flippedHorizontally"));
+    EXPECT_EQ(valueAt(object("enemies", "snail"), "flippedHorizontally"), Value(false));
+}
+
+TEST_F(TmxObjectsTest, ATemplateWhoseTilesetTheMapLacksIsRefused) {
+    const std::string path =
+        writeMap("lacking.tmx",
+                 "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><objectgroup>"
+                 "<object template=\"" +
+                     fixturesDir() + "/tmx/templates/snail.tx\"/></objectgroup></map>");
+    LogCapture log;
+    EXPECT_EQ(TmxMap::create(path), nullptr);
+    EXPECT_TRUE(log.contains("lacking.tmx: template file")) << log.text();
+    EXPECT_TRUE(log.contains("sets/items.tsx, which the map does not hold")) << log.text();
+}
+
+TEST_F(TmxObjectsTest, EveryObjectSaysItsShape) {
+    const std::pair<const char*, const char*> shapes[] = {
+        {"box", "rectangle"}, {"ring", "ellipse"}, {"spot", "point"}, {"wedge", "polygon"},
+        {"rail", "polyline"}, {"sign", "text"},    {"crate", "tile"}};
+    for (const auto& [name, shape] : shapes) {
+        EXPECT_EQ(valueAt(object("shapes", name), "shape"), Value(shape)) << name;
+    }
+    EXPECT_EQ(valueAt(object("shapes", "sign"), "text"), Value("Mind the gap"));
+    EXPECT_EQ(valueAt(object("shapes", "spot"), "y"), Value(48.0f));
+    const ValueMap wedge = object("shapes", "wedge"), rail = object("shapes", "rail");
+    EXPECT_EQ(valueAt(wedge, "points").asValueVector().size(), 3u);
+    EXPECT_EQ(valueAt(rail, "polylinePoints").asValueVector().size(), 2u);
+}
+
+TEST_F(TmxObjectsTest, ATileObjectKeepsItsFlipFlags) {
+    const ValueMap crate = object("shapes", "crate");
+    EXPECT_EQ(valueAt(crate, "gid"), Value(5));
+    EXPECT_EQ(valueAt(crate, "flippedHorizontally"), Value(false));
+    EXPECT_EQ(valueAt(crate, "flippedVertically"), Value(true));
+    EXPECT_EQ(valueAt(crate, "flippedDiagonally"), Value(true));
+}
+
+TEST_F(TmxObjectsTest, ClassPropertiesAreNestedMaps) {
+    const ValueMap& rules = map->getProperty("rules").asValueMap();
+    EXPECT_EQ(valueAt(rules, "lives"), Value(3));
+    const ValueMap& bonus = valueAt(rules, "bonus").asValueMap();
+    EXPECT_EQ(valueAt(bonus, "item"), Value("coin"));
+    EXPECT_EQ(valueAt(bonus, "rate"), Value(0.25f));
+    EXPECT_EQ(map->getProperty("defaults").getType(), Value::Type::MAP);
+    EXPECT_TRUE(map->getProperty("defaults").asValueMap().empty());
+    const ValueMap crate = object("shapes", "crate");
+    EXPECT_EQ(valueAt(valueAt(crate, "stats").asValueMap(), "hp"), Value(3));
+}
+
+TEST_F(TmxMapTest, AnInfiniteMapBecomesTheSmallestGridHoldingItsChunks) {
+    TmxMap* map = TmxMap::create(fixturesDir() + "/tmx/infinite.tmx");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getMapSize(), Size(6, 5));  // chunks from (-2, -1) to (4, 4)
+    EXPECT_EQ(map->getContentSize(), Size(96, 40));
+    struct Tile {
+        const char* layer;
+        int col, row, gid;
+    };
+    for (Tile t : {Tile{"ground", 0, 0, 1}, Tile{"ground", 1, 1, 4}, Tile{"ground", 2, 0, 0},
+                   Tile{"ground", 4, 1, 5}, Tile{"ground", 5, 2, 8}, Tile{"ground", 4, 0, 0},
+                   Tile{"packed", 2, 4, 9}, Tile{"packed", 3, 4, 10}, Tile{"packed", 0, 0, 0}}) {
+        EXPECT_EQ(map->getLayer(t.layer)->getTileGIDAt(Vec2(t.col, t.row)), t.gid)
+            << t.layer << " " << t.col << "," << t.row;
+    }
+    // Objects move with the tiles: the grid's corner is the map's origin.
+    const ValueMap origin = map->getObjectGroup("marks")->getObject("origin");
+    EXPECT_EQ(valueAt(origin, "x"), Value(0.0f));
+    EXPECT_EQ(valueAt(origin, "y"), Value(40.0f));
+    const ValueMap start = map->getObjectGroup("marks")->getObject("start");
+    EXPECT_EQ(valueAt(start, "x"), Value(32.0f));
+    EXPECT_EQ(valueAt(start, "y"), Value(32.0f));
+}
+
 struct BadMap {
     const char* label;
     const char* text;  // null: no file at all
@@ -197,10 +368,45 @@ INSTANTIATE_TEST_SUITE_P(
                MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zlib\">"
                         "eJxjZGBgYAJiZiAGAAA0AAc=</data></layer></map>",
                "corrupt or oversized zlib"},
-        BadMap{"zstd",
+        BadMap{"corruptZstd",  // plain bytes, not a zstd frame
                MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zstd\">"
                         "AQAAAAIAAAA=</data></layer></map>",
-               "unsupported compression"},
-        BadMap{"noData", MAP_HEAD "<layer name=\"a\"/></map>", "no usable size or data"}),
+               "corrupt or oversized zstd"},
+        BadMap{"oversizedZstd",  // three gids packed for a layer of two
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"zstd\">"
+                        "KLUv/QRYYQAAAQAAAAIAAAADAAAA/BGpAA==</data></layer></map>",
+               "corrupt or oversized zstd"},
+        BadMap{"unknownCompression",
+               MAP_HEAD "<layer name=\"a\"><data encoding=\"base64\" compression=\"bzip2\">"
+                        "AQAAAAIAAAA=</data></layer></map>",
+               "unsupported compression bzip2"},
+        BadMap{"xmlTooManyTiles",
+               MAP_HEAD
+               "<layer name=\"a\"><data><tile gid=\"1\"/><tile/><tile/></data></layer></map>",
+               "holds 3 tiles instead of 2"},
+        BadMap{"imageLayer", MAP_HEAD "<imagelayer name=\"sky\"/></map>",
+               "bad.tmx: the image layer sky is not supported"},
+        BadMap{"templateMissing",
+               MAP_HEAD "<objectgroup><object template=\"gone.tx\"/></objectgroup></map>",
+               "template file"},
+        BadMap{"chunkTooFar",
+               "<map infinite=\"1\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+               "<layer name=\"a\"><data encoding=\"csv\"><chunk x=\"2000000\" y=\"0\" "
+               "width=\"1\" height=\"1\">1</chunk></data></layer></map>",
+               "layer a has a chunk with no usable place or size"},
+        BadMap{"noData", MAP_HEAD "<layer name=\"a\"/></map>", "no usable size or data"},
+        BadMap{"isometric",
+               "<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+               "tileheight=\"8\"/>",
+               "bad.tmx: isometric orientation is not supported"},
+        BadMap{"tilesetFileMissing", MAP_HEAD "<tileset firstgid=\"1\" source=\"none.tsx\"/></map>",
+               "none.tsx not found"},
+        BadMap{"tilesetWithoutFirstGid",
+               MAP_HEAD "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"/></map>",
+               "no usable first gid"},
+        BadMap{"imageCollection",
+               MAP_HEAD "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                        "<tile id=\"0\"><image source=\"a.png\"/></tile></tileset></map>",
+               "tileset t is a collection of single images, which is not supported"}),
     [](const ::testing::TestParamInfo<BadMap>& info) { return std::string(info.param.label); });
 #undef MAP_HEAD

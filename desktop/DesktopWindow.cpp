@@ -1,0 +1,168 @@
+#include "DesktopWindow.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/base/Director.h"
+#include "engine/base/Events.h"
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/Renderer.h"
+
+namespace {
+using KeyCode = engine::EventKeyboard::KeyCode;
+
+bool keyCodeOf(SDL_Keycode key, int& code) {
+    switch (key) {
+        case SDLK_LEFT:
+            code = int(KeyCode::KEY_LEFT_ARROW);
+            return true;
+        case SDLK_RIGHT:
+            code = int(KeyCode::KEY_RIGHT_ARROW);
+            return true;
+        case SDLK_UP:
+            code = int(KeyCode::KEY_UP_ARROW);
+            return true;
+        case SDLK_DOWN:
+            code = int(KeyCode::KEY_DOWN_ARROW);
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            code = int(KeyCode::KEY_ENTER);
+            return true;
+        case SDLK_ESCAPE:
+            code = int(KeyCode::KEY_BACK);
+            return true;
+        default:
+            return false;
+    }
+}
+
+engine::Vec2 toDesign(int x, int y, const engine::Size& window, const engine::Size& design) {
+    float sx = window.width > 0 ? design.width / window.width : 1;
+    float sy = window.height > 0 ? design.height / window.height : 1;
+    return engine::Vec2(float(x) * sx, (window.height - float(y)) * sy);
+}
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int width,
+                                                   int height) {
+    // SDL would fall back on its off-screen driver; a window there shows nobody anything.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        engine::logInfo("host: no display, running headless");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::logInfo("host: no display (%s), running headless", SDL_GetError());
+        return nullptr;
+    }
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "x11" && driver != "wayland") {
+        engine::logInfo("host: no display (only %s), running headless", driver.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    if (!window) {
+        engine::logInfo("host: no window (%s), running headless", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    engine::logInfo("host: window \"%s\" of %d x %d", title.c_str(), width, height);
+    return std::unique_ptr<DesktopWindow>(new DesktopWindow(window));
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::openForView(const engine::GLView* view) {
+    if (!view) {
+        engine::logInfo("host: no view, running headless");
+        return nullptr;
+    }
+    engine::Size frame = view->getFrameSize();
+    return open(view->getViewName(), int(std::lround(frame.width)), int(std::lround(frame.height)));
+}
+
+DesktopWindow::~DesktopWindow() {
+    SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool DesktopWindow::translate(const SDL_Event& e, const engine::Size& window,
+                              const engine::Size& design, bool& mouseDown, HostEvent& out) {
+    out = HostEvent();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down == mouseDown) return false;  // a second press or a stray release
+            mouseDown = down;
+            out.kind = down ? HostEvent::Kind::TOUCH_DOWN : HostEvent::Kind::TOUCH_UP;
+            out.point = toDesign(e.button.x, e.button.y, window, design);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (!mouseDown) return false;
+            out.kind = HostEvent::Kind::TOUCH_MOVE;
+            out.point = toDesign(e.motion.x, e.motion.y, window, design);
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat || !keyCodeOf(e.key.keysym.sym, out.id)) return false;
+            out.kind = e.type == SDL_KEYDOWN ? HostEvent::Kind::KEY_DOWN : HostEvent::Kind::KEY_UP;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool DesktopWindow::poll(std::vector<HostEvent>& out) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    engine::Size design = engine::Director::getInstance()->getVisibleSize();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+            _closed = true;
+        HostEvent event;
+        if (translate(e, engine::Size(float(w), float(h)), design, _mouseDown, event))
+            out.push_back(event);
+    }
+    return !_closed;
+}
+
+void DesktopWindow::present() {
+    SDL_Surface* screen = SDL_GetWindowSurface(_window);
+    if (!screen) return;
+    // Cairo's ARGB32 is SDL's ARGB8888: both native-endian 32-bit words.
+    if (screen->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+        screen->format->format != SDL_PIXELFORMAT_RGB888) {
+        static bool warned = false;
+        if (!warned) engine::logWarning("host: the window's pixel format cannot be drawn into");
+        warned = true;
+        return;
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(screen->pixels), CAIRO_FORMAT_ARGB32, screen->w, screen->h,
+        screen->pitch);
+    engine::Renderer::drawRunningScene(target);
+    cairo_surface_destroy(target);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_UpdateWindowSurface(_window);
+}
+
+void DesktopWindow::waitForNextFrame(double interval) {
+    uint64_t perSecond = SDL_GetPerformanceFrequency();
+    auto step = uint64_t(interval * double(perSecond));
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (_nextFrame == 0 || now > _nextFrame + 4 * step) _nextFrame = now;
+    _nextFrame += step;
+    if (_nextFrame > now) SDL_Delay(uint32_t((_nextFrame - now) * 1000 / perSecond));
+}

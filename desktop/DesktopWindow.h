@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostScript.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class GLView;
+}
+union SDL_Event;
+struct SDL_Window;
+
+// The host's window on a desktop with a display: shows the running scene each frame and turns
+// the mouse into one touch (id 0: down, move while held, up) and the keyboard's arrows, Enter
+// and Escape into the key codes the game reads (26 to 29, 164, and back). Closing the window
+// asks the run to end.
+class DesktopWindow {
+public:
+    // Null, with a log line, when there is no display (or SDL cannot open a window there).
+    static std::unique_ptr<DesktopWindow> open(const std::string& title, int width, int height);
+    // The window of the view the launch made: its name as the title, its frame size; null
+    // without a view.
+    static std::unique_ptr<DesktopWindow> openForView(const engine::GLView* view);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Takes the window's pending events as host events; false once the window was closed.
+    bool poll(std::vector<HostEvent>& out);
+    // Draws the running scene into the window.
+    void present();
+    // Sleeps until the next frame is due, `interval` seconds after the last one; a run that
+    // fell behind by more than a few frames starts counting again instead of racing to catch up.
+    void waitForNextFrame(double interval);
+
+    // One SDL event as a host event, if it is one; `window` is the size in pixels and `design`
+    // the visible size in points (y up).
+    static bool translate(const SDL_Event& event, const engine::Size& window,
+                          const engine::Size& design, bool& mouseDown, HostEvent& out);
+
+private:
+    explicit DesktopWindow(SDL_Window* window) : _window(window) {}
+    SDL_Window* _window;
+    bool _mouseDown = false;
+    bool _closed = false;
+    uint64_t _nextFrame = 0;  // performance-counter ticks
+};

@@ -1,0 +1,137 @@
+#include "engine/renderer/BitmapFont.h"
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/TextMetric.h"
+#include "engine/scene/TextureCache.h"
+
+namespace engine {
+
+namespace {
+// The value of `key=` in one line of the file ("" when absent); quotes are removed.
+std::string field(const std::string& line, const std::string& key) {
+    size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return "";
+    at += key.size() + 2;
+    if (at < line.size() && line[at] == '"') {
+        size_t end = line.find('"', at + 1);
+        return line.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+    }
+    size_t end = line.find_first_of(" \t\r", at);
+    return line.substr(at, end == std::string::npos ? end : end - at);
+}
+
+float number(const std::string& line, const std::string& key) {
+    return std::strtof(field(line, key).c_str(), nullptr);
+}
+}  // namespace
+
+std::vector<uint32_t> decodeUtf8(const std::string& utf8) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= utf8.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char n = static_cast<unsigned char>(utf8[i + size_t(k)]);
+            if ((n & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (n & 0x3F);
+        }
+        out.push_back(ok ? cp : 0xFFFD);
+        i += ok ? size_t(extra) + 1 : 1;
+    }
+    return out;
+}
+
+BitmapFont BitmapFont::parse(const std::string& text, const std::string& directory) {
+    BitmapFont font;
+    std::istringstream in(text);
+    std::string line;
+    std::map<int, std::string> pageFiles;
+    while (std::getline(in, line)) {
+        line = " " + line;
+        if (line.rfind(" info ", 0) == 0) {
+            float size = std::abs(number(line, "size"));
+            if (size > 0) font._size = size;
+        } else if (line.rfind(" common ", 0) == 0) {
+            float height = number(line, "lineHeight");
+            font._lineHeight = height > 0 ? height : font._size;
+        } else if (line.rfind(" page ", 0) == 0) {
+            pageFiles[std::atoi(field(line, "id").c_str())] = field(line, "file");
+        } else if (line.rfind(" char ", 0) == 0) {
+            Glyph g;
+            g.rect = Rect(number(line, "x"), number(line, "y"), number(line, "width"),
+                          number(line, "height"));
+            g.xOffset = number(line, "xoffset");
+            g.yOffset = number(line, "yoffset");
+            g.xAdvance = number(line, "xadvance");
+            g.page = std::atoi(field(line, "page").c_str());
+            font._glyphs[uint32_t(std::strtoul(field(line, "id").c_str(), nullptr, 10))] = g;
+        }
+    }
+    for (const auto& page : pageFiles) {
+        if (page.first < 0 || page.first > 255) continue;  // a page number is a small index
+        if (font._pages.size() <= size_t(page.first)) font._pages.resize(size_t(page.first) + 1);
+        font._pages[size_t(page.first)] =
+            TextureCache::getInstance()->addImage(joinPath(directory, page.second));
+    }
+    return font;
+}
+
+const BitmapFont* BitmapFont::get(const std::string& fntFile) {
+    static std::map<std::string, std::unique_ptr<BitmapFont>> fonts;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
+    std::string key = full.empty() ? fntFile : full;
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second.get();
+    std::unique_ptr<BitmapFont> font;
+    std::string text;
+    if (!full.empty() && FileUtils::getInstance()->readFile(full, text)) {
+        font = std::make_unique<BitmapFont>(parse(text, directoryOf(full)));
+        if (font->_glyphs.empty()) font.reset();
+    }
+    if (!font) logWarning("bitmap font: nothing to draw from %s", fntFile.c_str());
+    return (fonts[key] = std::move(font)).get();
+}
+
+const BitmapFont::Glyph* BitmapFont::glyph(uint32_t codePoint) const {
+    auto it = _glyphs.find(codePoint);
+    return it == _glyphs.end() ? nullptr : &it->second;
+}
+
+void BitmapFont::draw(Renderer& renderer, const DrawState& state, const std::string& text,
+                      const Size& box) const {
+    float cell = _size * TextMetric::ADVANCE_PER_FONT_SIZE;
+    float y = box.height;  // the top of the current line; lines stack down from the box's top
+    size_t column = 0;
+    for (uint32_t cp : decodeUtf8(text)) {
+        if (cp == '\n') {
+            y -= _lineHeight;
+            column = 0;
+            continue;
+        }
+        const Glyph* g = glyph(cp);
+        if (g && size_t(g->page) < _pages.size() && _pages[size_t(g->page)]) {
+            float fit = g->xAdvance > cell && g->xAdvance > 0 ? cell / g->xAdvance : 1;
+            PictureRegion region = PictureRegion::ofTexture(_pages[size_t(g->page)].get());
+            region.rect = g->rect;
+            Rect dest(cell * float(column) + g->xOffset * fit, y - g->yOffset - g->rect.size.height,
+                      g->rect.size.width * fit, g->rect.size.height);
+            renderer.drawRegion(state, region, dest, state.opacity);
+        }
+        ++column;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+#include "engine/renderer/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Director.h"
+#include "engine/renderer/BitmapFont.h"
+#include "engine/renderer/TextDrawer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+
+namespace engine {
+
+namespace {
+Renderer*& activeRenderer() {
+    static Renderer* renderer = nullptr;
+    return renderer;
+}
+
+// A node scaled to nothing has no inverse: Cairo would refuse the matrix for good.
+bool isDrawable(const AffineTransform& t) {
+    return std::fabs(t.a * t.d - t.b * t.c) > 1e-9f;
+}
+
+uint8_t scaled(uint8_t channel, uint8_t by) {
+    return static_cast<uint8_t>((channel * by + 127) / 255);
+}
+}  // namespace
+
+PictureRegion PictureRegion::ofTexture(Texture2D* texture) {
+    PictureRegion region;
+    if (!texture) return region;
+    region.texture = texture;
+    region.rect = Rect(Vec2::ZERO, texture->getContentSize());
+    region.originalSize = texture->getContentSize();
+    return region;
+}
+
+PictureRegion PictureRegion::find(const std::string& name, bool isFrame) {
+    if (name.empty()) return {};
+    if (!isFrame) return ofTexture(TextureCache::getInstance()->addImage(name));
+    return ofFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+PictureRegion PictureRegion::ofFrame(SpriteFrame* frame) {
+    PictureRegion region;
+    if (!frame || !frame->getTexture()) return region;
+    region.texture = frame->getTexture();
+    region.rect = frame->getRect();
+    region.rotated = frame->isRotated();
+    region.offset = frame->getOffset();
+    region.originalSize = frame->getOriginalSize();
+    if (region.originalSize.width <= 0 || region.originalSize.height <= 0)
+        region.originalSize = region.rect.size;
+    return region;
+}
+
+Renderer::Renderer(cairo_surface_t* surface, float scaleX, float scaleY)
+    : _surface(cairo_surface_reference(surface)), _cr(cairo_create(surface)) {
+    float height = float(cairo_image_surface_get_height(surface));
+    _worldToTarget.a = scaleX;
+    _worldToTarget.d = -scaleY;
+    _worldToTarget.ty = height;
+}
+
+Renderer::~Renderer() {
+    resignActive();
+    cairo_destroy(_cr);
+    cairo_surface_destroy(_surface);
+}
+
+Renderer* Renderer::active() {
+    return activeRenderer();
+}
+
+void Renderer::makeActive() {
+    if (_active) return;
+    _previous = activeRenderer();
+    activeRenderer() = this;
+    _active = true;
+}
+
+void Renderer::resignActive() {
+    if (!_active) return;
+    // Render textures may end out of order; unlink this one wherever it is.
+    if (activeRenderer() == this) {
+        activeRenderer() = _previous;
+    } else {
+        for (Renderer* r = activeRenderer(); r; r = r->_previous)
+            if (r->_previous == this) {
+                r->_previous = _previous;
+                break;
+            }
+    }
+    _previous = nullptr;
+    _active = false;
+}
+
+void Renderer::drawRunningScene(cairo_surface_t* surface) {
+    Director* director = Director::getInstance();
+    Size visible = director->getVisibleSize();
+    Vec2 origin = director->getVisibleOrigin();
+    float w = float(cairo_image_surface_get_width(surface));
+    float h = float(cairo_image_surface_get_height(surface));
+    Renderer renderer(surface, visible.width > 0 ? w / visible.width : 1,
+                      visible.height > 0 ? h / visible.height : 1);
+    renderer.clear(Color4F(0, 0, 0, 1));
+    AffineTransform shift;
+    shift.tx = -origin.x;
+    shift.ty = -origin.y;
+    if (Scene* scene = director->getRunningScene()) renderer.drawTree(scene, shift);
+}
+
+void Renderer::clear(const Color4F& color) {
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_reset_clip(_cr);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(_cr, color.r, color.g, color.b, color.a);
+    cairo_paint(_cr);
+    cairo_restore(_cr);
+}
+
+void Renderer::drawTree(Node* root, const AffineTransform& parentToWorld) {
+    if (!root) return;
+    DrawState top;
+    top.transform = parentToWorld.concat(_worldToTarget);
+    drawNode(root, top, false, false);
+    cairo_surface_flush(_surface);
+}
+
+void Renderer::drawNode(Node* node, const DrawState& parent, bool cascadeOpacity,
+                        bool cascadeColor) {
+    if (!node->isVisible()) return;
+    DrawState state;
+    state.transform = node->getNodeToParentTransform().concat(parent.transform);
+    if (!isDrawable(state.transform)) return;
+    state.opacity = node->getOpacity() / 255.0f * (cascadeOpacity ? parent.opacity : 1.0f);
+    const Color3B& own = node->getColor();
+    state.color = cascadeColor
+                      ? Color3B(scaled(own.r, parent.color.r), scaled(own.g, parent.color.g),
+                                scaled(own.b, parent.color.b))
+                      : own;
+    Rect clip;
+    bool clips = node->getChildClipRect(clip);
+    if (clips) {
+        cairo_save(_cr);
+        applyTransform(state.transform);
+        cairo_rectangle(_cr, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+        cairo_clip(_cr);
+    }
+    // Copy: drawing runs no game code, but a child list must not be sorted under our feet.
+    const std::vector<Node*>& children = node->getChildren();
+    bool opacityDown = node->isCascadeOpacityEnabled(), colorDown = node->isCascadeColorEnabled();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        drawNode(children[i], state, opacityDown, colorDown);
+    if (state.opacity > 0) node->draw(*this, state);
+    for (; i < children.size(); ++i) drawNode(children[i], state, opacityDown, colorDown);
+    if (clips) cairo_restore(_cr);
+}
+
+void Renderer::applyTransform(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_set_matrix(_cr, &m);
+}
+
+Rect Renderer::visibleRect(const DrawState& state) {
+    applyTransform(state.transform);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
+    return Rect(float(x1), float(y1), float(x2 - x1), float(y2 - y1));
+}
+
+void Renderer::fillRect(const DrawState& state, const Rect& rect, const Color4B& color) {
+    float alpha = color.a / 255.0f * state.opacity;
+    if (alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    applyTransform(state.transform);
+    cairo_set_source_rgba(_cr, scaled(color.r, state.color.r) / 255.0,
+                          scaled(color.g, state.color.g) / 255.0,
+                          scaled(color.b, state.color.b) / 255.0, alpha);
+    cairo_rectangle(_cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_fill(_cr);
+}
+
+void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, const Rect& dest,
+                          float opacity) {
+    if (!region || opacity <= 0 || dest.size.width <= 0 || dest.size.height <= 0) return;
+    float w = region.rect.size.width, h = region.rect.size.height;
+    if (w <= 0 || h <= 0) return;
+    cairo_surface_t* pixels = region.texture->getSurface(state.color);
+    if (!pixels) return;
+    // User space becomes the region's own pixel grid, rows from the top.
+    AffineTransform local;
+    local.a = dest.size.width / w;
+    local.d = -dest.size.height / h;
+    local.tx = dest.origin.x;
+    local.ty = dest.origin.y + dest.size.height;
+    AffineTransform t = local.concat(state.transform);
+    // A picture moved but not scaled or turned lands on whole pixels: a scrolling map then
+    // shows no seams between its tiles, and Cairo copies instead of filtering.
+    bool unscaled = std::fabs(std::fabs(t.a) - 1) < 1e-4f &&
+                    std::fabs(std::fabs(t.d) - 1) < 1e-4f && std::fabs(t.b) < 1e-4f &&
+                    std::fabs(t.c) < 1e-4f;
+    if (unscaled) {
+        t.tx = std::round(t.tx);
+        t.ty = std::round(t.ty);
+    }
+    applyTransform(t);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+    cairo_matrix_t m;
+    if (region.rotated)  // stored turned a quarter clockwise in the sheet
+        cairo_matrix_init(&m, 0, 1, -1, 0, region.rect.origin.x + h, region.rect.origin.y);
+    else
+        cairo_matrix_init_translate(&m, region.rect.origin.x, region.rect.origin.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_set_source(_cr, pattern);
+    cairo_rectangle(_cr, 0, 0, w, h);
+    if (opacity >= 1) {
+        cairo_fill(_cr);
+    } else {
+        cairo_save(_cr);
+        cairo_clip(_cr);
+        cairo_paint_with_alpha(_cr, opacity);
+        cairo_restore(_cr);
+    }
+    cairo_pattern_destroy(pattern);
+}
+
+void Renderer::drawPicture(const DrawState& state, const PictureRegion& region, const Rect& dest) {
+    if (!region) return;
+    const Size& orig = region.originalSize;
+    if (orig.width <= 0 || orig.height <= 0) return;
+    // The trimmed rectangle sits in the original picture at its offset from the middle.
+    float sx = dest.size.width / orig.width, sy = dest.size.height / orig.height;
+    const Size& trimmed = region.rect.size;
+    Rect inner((orig.width - trimmed.width) / 2 + region.offset.x,
+               (orig.height - trimmed.height) / 2 + region.offset.y, trimmed.width, trimmed.height);
+    Rect placed(dest.origin.x + inner.origin.x * sx, dest.origin.y + inner.origin.y * sy,
+                inner.size.width * sx, inner.size.height * sy);
+    drawRegion(state, region, placed, state.opacity);
+}
+
+void Renderer::drawNineSlice(const DrawState& state, const PictureRegion& region, const Rect& dest,
+                             const Rect& capInsets) {
+    if (!region || region.rotated) {
+        drawPicture(state, region, dest);
+        return;
+    }
+    const Rect& r = region.rect;
+    Rect caps = capInsets;
+    if (caps.size.width <= 0 || caps.size.height <= 0)
+        caps = Rect(r.size.width / 3, r.size.height / 3, r.size.width / 3, r.size.height / 3);
+    // Columns and rows of the source (rows from the top) and of the destination (from the
+    // bottom); corners keep their size unless the destination is too small for them.
+    float sx[4] = {0, caps.getMinX(), caps.getMaxX(), r.size.width};
+    float sy[4] = {0, caps.getMinY(), caps.getMaxY(), r.size.height};
+    float left = sx[1], right = r.size.width - sx[2], top = sy[1], bottom = r.size.height - sy[2];
+    float fitX = std::min(1.0f, dest.size.width / std::max(1.0f, left + right));
+    float fitY = std::min(1.0f, dest.size.height / std::max(1.0f, top + bottom));
+    float dx[4] = {dest.getMinX(), dest.getMinX() + left * fitX, dest.getMaxX() - right * fitX,
+                   dest.getMaxX()};
+    float dy[4] = {dest.getMaxY(), dest.getMaxY() - top * fitY, dest.getMinY() + bottom * fitY,
+                   dest.getMinY()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            PictureRegion part = region;
+            part.rect = Rect(r.origin.x + sx[col], r.origin.y + sy[row], sx[col + 1] - sx[col],
+                             sy[row + 1] - sy[row]);
+            Rect to(dx[col], dy[row + 1], dx[col + 1] - dx[col], dy[row] - dy[row + 1]);
+            drawRegion(state, part, to, state.opacity);
+        }
+}
+
+void Renderer::drawText(const DrawState& state, const std::string& text, const TextStyle& style,
+                        const Size& box) {
+    if (text.empty() || state.opacity <= 0) return;
+    applyTransform(state.transform);
+    TextDrawer::draw(_cr, text, style, box, state.opacity, state.color);
+}
+
+void Renderer::drawBitmapText(const DrawState& state, const std::string& text,
+                              const std::string& fntFile, const Size& box) {
+    if (text.empty() || state.opacity <= 0) return;
+    const BitmapFont* font = BitmapFont::get(fntFile);
+    if (!font) return;
+    font->draw(*this, state, text, box);
+}
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "KrZovoDozodaMoreInters.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextureArchive.h"
+#include "front/AppDelegate.h"
+#include "front/LayerWelcome.h"
+#include "services/Sound.h"
+#include "social/FacebookAgent.h"
+#include "social/ProtocolUser.h"
+#include "support/GameTest.h"
+
+namespace {
+
+// What the launch has configured so far, as one line.
+std::string launchState() {
+    auto* director = engine::Director::getInstance();
+    const auto& paths = engine::FileUtils::getInstance()->getSearchPaths();
+    engine::GLView* view = director->getOpenGLView();
+    engine::Scene* scene =
+        director->getNextScene() ? director->getNextScene() : director->getRunningScene();
+    std::string text = "paths " + std::to_string(paths.size());
+    text += director->getAnimationInterval() == double(1.0f / 60) ? " interval" : "";
+    text += view && view->getResolutionPolicy() == engine::ResolutionPolicy::FIXED_WIDTH ? " design"
+                                                                                         : "";
+    text += KrZovoDozodaMoreInters::_showRate == 5 ? " rate" : "";
+    text += engine::TextureArchive::hasKey() ? " key" : "";
+    text += scene ? " scene" : "";
+    return text;
+}
+
+std::vector<std::string>& launchLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+class RecordingAgent : public FacebookAgent {
+public:
+    void setAppId(const std::string& id) override {
+        launchLog().push_back("facebook " + id + ": " + launchState());
+        FacebookAgent::setAppId(id);
+    }
+};
+
+class RecordingClient : public ProtocolUser {
+public:
+    void setApiKey(const std::string& key) override {
+        launchLog().push_back("score client " + key + ": " + launchState());
+        ProtocolUser::setApiKey(key);
+    }
+};
+
+// The welcome screen reads the local time while it is made: that is when the first scene starts.
+class RecordingClock : public engine::ManualClock {
+public:
+    int64_t nowMillis() const override {
+        if (!_read) launchLog().push_back("first scene: " + launchState());
+        _read = true;
+        return ManualClock::nowMillis();
+    }
+
+private:
+    mutable bool _read = false;
+};
+
+const char* const kAppId = "4100000000000017";
+const char* const kSecret = "5ec7e75ec7e75ec7e75ec7e75ec7e75e";
+const char* const kApiKey = "a91a91a91a91a91a91a91a91a91a91a9";
+const char* const kTextureKey = "0badc0de1badc0de2badc0de3badc0de";
+
+}  // namespace
+
+class AppDelegateTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        launchLog().clear();
+        engine::TextureArchive::resetForTest();
+        KrZovoDozodaMoreInters::_showRate = 3;
+        _settingsFile = writableDir() + "build-settings.txt";
+        std::ofstream(_settingsFile) << "# this build's own values\n"
+                                     << "facebook_app_id = " << kAppId << "\n"
+                                     << "facebook_app_secret = " << kSecret << "\n"
+                                     << "score_api_key = " << kApiKey << "\n"
+                                     << "texture_key = " << kTextureKey << "\n";
+        BuildSettings::setFile(_settingsFile);
+    }
+    void TearDown() override {
+        BuildSettings::setFile("");
+        engine::TextureArchive::resetForTest();
+        GameTest::TearDown();
+    }
+
+    std::string _settingsFile;
+};
+
+TEST_F(AppDelegateTest, LaunchConfiguresTheServicesThenTheEngineThenOpensTheWelcomeScreen) {
+    FacebookAgent::setInstanceForTest(new RecordingAgent());
+    ProtocolUser::setInstanceForTest(new RecordingClient());
+    engine::setClock(std::make_unique<RecordingClock>());
+    engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+        1280, 720, engine::ResolutionPolicy::SHOW_ALL);
+    AppDelegate app;
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(launchLog(), (std::vector<std::string>{
+                               std::string("facebook ") + kAppId + ": paths 0",
+                               std::string("score client ") + kApiKey + ": paths 0",
+                               "first scene: paths 3 interval design rate key",
+                           }));
+    EXPECT_EQ(FacebookAgent::getInstance()->getAppSecret(), kSecret);
+    EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(),
+              (std::vector<std::string>{"../../Resources", "../../Resources/res",
+                                        "../../Resources/cos"}));
+    EXPECT_FALSE(engine::Director::getInstance()->isDisplayStats());
+    // Part 0 holds the key's first eight digits.
+    EXPECT_EQ(engine::TextureArchive::getKeyPart(0), 0x0badc0deu);
+    EXPECT_EQ(engine::TextureArchive::getKeyPart(3), 0x3badc0deu);
+    EXPECT_TRUE(engine::TextureArchive::hasPremultipliedAlpha());
+    engine::Scene* first = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->getChildren().size(), 1u);
+    EXPECT_NE(dynamic_cast<LayerWelcome*>(first->getChildren().front()), nullptr);
+    EXPECT_EQ(app.getVersion(), "");
+
+    // The launch runs once.
+    launchLog().clear();
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_TRUE(launchLog().empty());
+}
+
+TEST_F(AppDelegateTest, NoLogLineCarriesTheSecretOrTheKeys) {
+    // A bad line, a misnamed setting and a malformed key all get a warning that names no value.
+    std::ofstream(_settingsFile, std::ios::app) << kSecret << "\n"
+                                                << "facebook_secret = " << kSecret << "\n"
+                                                << "texture_key = " << kSecret << "x\n";
+    engine::LogCapture log;
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    advance(3.5);  // the welcome screen, then the menu
+    EXPECT_TRUE(log.contains("build settings: unknown setting facebook_secret"));
+    EXPECT_TRUE(log.contains("texture_key is not 32 hexadecimal digits"));
+    for (const char* value : {kSecret, kApiKey, kTextureKey, "0badc0de", "c0de"})
+        EXPECT_FALSE(log.contains(value)) << value;
+    EXPECT_FALSE(engine::TextureArchive::hasKey());
+}
+
+TEST_F(AppDelegateTest, TheEnvironmentWinsOverTheSettingsFile) {
+    setenv("PEBBLECREST_SCORE_API_KEY", "e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7", 1);
+    setenv("PEBBLECREST_FACEBOOK_APP_ID", "", 1);
+    BuildSettings settings = BuildSettings::load(_settingsFile);
+    unsetenv("PEBBLECREST_SCORE_API_KEY");
+    unsetenv("PEBBLECREST_FACEBOOK_APP_ID");
+    EXPECT_EQ(settings.scoreApiKey, "e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7");
+    EXPECT_EQ(settings.facebookAppId, "");  // set, though empty
+    EXPECT_EQ(settings.facebookAppSecret, kSecret);
+    // Nothing given anywhere: empty values and an all-zero key.
+    BuildSettings none = BuildSettings::load(writableDir() + "absent.txt");
+    EXPECT_EQ(none.facebookAppSecret, "");
+    EXPECT_EQ(none.textureKey, (std::array<uint32_t, 4>{}));
+}
+
+TEST_F(AppDelegateTest, WithoutAViewTheLaunchOpensTheWindow) {
+    engine::Director::getInstance()->setOpenGLView(nullptr);
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getViewName(), "Test3D");
+    EXPECT_EQ(view->getFrameSize(), engine::Size(1280, 720));
+}
+
+struct FrameCase {
+    float width, height;
+    float visibleHeight;
+};
+
+class AppDelegateDesignSize : public AppDelegateTest,
+                              public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(AppDelegateDesignSize, KeepsTheWidthAndLetsTheHeightFollowTheScreen) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setFrameSize(GetParam().width, GetParam().height);
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    // The platform's frame is left alone.
+    EXPECT_EQ(view->getFrameSize(), engine::Size(GetParam().width, GetParam().height));
+    EXPECT_EQ(view->getVisibleSize(), engine::Size(1280, GetParam().visibleHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AppDelegateDesignSize,
+                         ::testing::Values(FrameCase{1920, 1080, 720}, FrameCase{2160, 1080, 640},
+                                           FrameCase{1280, 720, 720}));
+
+TEST_F(AppDelegateTest, BackgroundStopsFramesAndMusicAndForegroundBringsThemBack) {
+    Sound::share()->PreloadSound("sound.json");
+    Sound::share()->PlayMusicF("bg_music_menu", true);
+    int music = Sound::share()->getMusicIds().back();
+    AppDelegate app;
+    app.applicationDidEnterBackground();
+    unsigned frame = engine::Director::getInstance()->getTotalFrames();
+    frames(30);
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), frame);
+    EXPECT_EQ(engine::AudioEngine::getState(music), engine::AudioEngine::AudioState::PAUSED);
+    app.applicationWillEnterForeground();
+    frames(1);
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), frame + 1);
+    EXPECT_EQ(engine::AudioEngine::getState(music), engine::AudioEngine::AudioState::PLAYING);
+
+    // Music the player switched off stays off after a trip to the background.
+    Sound::share()->MusicOnOff();
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(engine::AudioEngine::getState(music), engine::AudioEngine::AudioState::PAUSED);
+}

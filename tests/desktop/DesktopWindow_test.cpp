@@ -1,0 +1,205 @@
+#include "DesktopWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine/base/Image.h"
+#include "support/EngineTest.h"
+#include "support/Pixels.h"
+
+using namespace engine;
+
+namespace {
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+}  // namespace
+
+struct KeyCase {
+    SDL_Keycode key;
+    int code;
+};
+
+class WindowKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(WindowKeys, BecomeTheKeyCodesTheGameReads) {
+    bool mouseDown = false;
+    HostEvent out;
+    ASSERT_TRUE(DesktopWindow::translate(key(SDL_KEYDOWN, GetParam().key), Size(1280, 720),
+                                         Size(1280, 720), mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::KEY_DOWN);
+    EXPECT_EQ(out.id, GetParam().code);
+    ASSERT_TRUE(DesktopWindow::translate(key(SDL_KEYUP, GetParam().key), Size(1280, 720),
+                                         Size(1280, 720), mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::KEY_UP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowKeys,
+                         ::testing::Values(KeyCase{SDLK_LEFT, 26}, KeyCase{SDLK_RIGHT, 27},
+                                           KeyCase{SDLK_UP, 28}, KeyCase{SDLK_DOWN, 29},
+                                           KeyCase{SDLK_RETURN, 164}, KeyCase{SDLK_ESCAPE, 6}));
+
+TEST(WindowInput, OtherKeysAndRepeatsAreNotPassedOn) {
+    bool mouseDown = false;
+    HostEvent out;
+    EXPECT_FALSE(DesktopWindow::translate(key(SDL_KEYDOWN, SDLK_a), Size(1280, 720),
+                                          Size(1280, 720), mouseDown, out));
+    EXPECT_FALSE(DesktopWindow::translate(key(SDL_KEYDOWN, SDLK_LEFT, true), Size(1280, 720),
+                                          Size(1280, 720), mouseDown, out));
+}
+
+TEST(WindowInput, TheLeftButtonIsOneTouchInDesignPointsWithYUp) {
+    // A window of half the design size: each pixel is two points, and row 0 is the top.
+    Size window(640, 360), design(1280, 720);
+    bool mouseDown = false;
+    HostEvent out;
+    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEMOTION, 10, 10), window, design, mouseDown,
+                                          out));  // no finger down yet
+    ASSERT_TRUE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONDOWN, 100, 60), window, design,
+                                         mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::TOUCH_DOWN);
+    EXPECT_EQ(out.id, 0);
+    EXPECT_EQ(out.point, Vec2(200, 600));
+    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT),
+                                          window, design, mouseDown, out));
+    ASSERT_TRUE(
+        DesktopWindow::translate(mouse(SDL_MOUSEMOTION, 110, 60), window, design, mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::TOUCH_MOVE);
+    EXPECT_EQ(out.point, Vec2(220, 600));
+    ASSERT_TRUE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONUP, 110, 360), window, design,
+                                         mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::TOUCH_UP);
+    EXPECT_EQ(out.point, Vec2(220, 0));
+    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONUP, 110, 360), window, design,
+                                          mouseDown, out));  // a stray release
+}
+
+// The host under a virtual X server: it opens its window, plays from an input script with
+// clicks and writes a screenshot of what the window shows.
+class HostWindowTest : public EngineTest {
+protected:
+    void TearDown() override {
+        if (_server > 0) {
+            kill(_server, SIGTERM);
+            waitpid(_server, nullptr, 0);
+        }
+        EngineTest::TearDown();
+    }
+    // The display number of a fresh Xvfb, or -1 when there is none to start.
+    int startServer() {
+        std::string xvfb;
+        for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+            if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0)
+                xvfb = std::string(dir) + "Xvfb";
+        if (xvfb.empty()) return -1;
+        int display = 200 + int(getpid() % 500);
+        while (access(("/tmp/.X" + std::to_string(display) + "-lock").c_str(), F_OK) == 0)
+            ++display;
+        std::string name = ":" + std::to_string(display);
+        _server = fork();
+        if (_server == 0) {
+            freopen("/dev/null", "w", stderr);
+            execl(xvfb.c_str(), "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0",
+                  "1280x800x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Wait (up to 10 s) for its socket; this is the server starting, not game time.
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        for (int i = 0; i < 500; ++i) {
+            struct stat st;
+            if (stat(socket.c_str(), &st) == 0) return display;
+            if (waitpid(_server, nullptr, WNOHANG) == _server) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    // Runs the host on the bundled content without the JVM; its exit status, its log in `log`.
+    int runHost(const std::string& environment, const std::string& options, std::string& log) {
+        std::string command = environment + " " + PC_HOST_PATH + " --resources " + resourcesDir() +
+                              " --writable " + writableDir() + " --no-jvm " + options + " 2>&1";
+        FILE* host = popen(command.c_str(), "r");
+        if (!host) return -1;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, host)) log.append(buffer, n);
+        int status = pclose(host);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t _server = -1;
+};
+
+TEST_F(HostWindowTest, OpensTheWindowPlaysAScriptAndShowsTheLevel) {
+    int display = startServer();
+    if (display < 0) GTEST_SKIP() << "no Xvfb to run a window in";
+    std::string script = writableDir() + "clicks.txt";
+    std::ofstream(script) << "1.00 down 0 640 360\n1.10 up 0 640 360\n"
+                             "1.50 down 0 640 360\n1.55 move 0 650 360\n1.60 up 0 650 360\n";
+    std::string shot = writableDir() + "window.png";
+    std::string log;
+    EXPECT_EQ(
+        runHost("DISPLAY=:" + std::to_string(display),
+                "--level 1 --seconds 2 --script " + script + " --screenshot 1.8 " + shot, log),
+        0)
+        << log;
+    EXPECT_NE(log.find("host: window \"Test3D\" of 1280 x 720"), std::string::npos) << log;
+    EXPECT_NE(log.find("host: stopped after 120 frames"), std::string::npos) << log;
+
+    RefPtr<Image> picture(Image::create());
+    ASSERT_TRUE(picture->initWithImageFile(shot)) << log;
+    EXPECT_EQ(picture->getWidth(), 1280);
+    EXPECT_EQ(picture->getHeight(), 720);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 720; y += 16)
+        for (int x = 0; x < 1280; x += 16) {
+            Color4B c = pixels::at(picture.get(), x, y);
+            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    EXPECT_GT(colours.size(), 4u);  // sky, ground, the hud: not one flat colour
+}
+
+TEST_F(HostWindowTest, WithoutADisplayOrWhenToldTheHostRunsHeadlessAsFastAsItCan) {
+    std::string shot = writableDir() + "headless.png";
+    struct Case {
+        std::string environment, options;
+    };
+    for (const Case& c :
+         {Case{"env -u DISPLAY -u WAYLAND_DISPLAY", ""}, Case{"DISPLAY=:1", "--headless"}}) {
+        std::string log;
+        EXPECT_EQ(
+            runHost(c.environment, c.options + " --seconds 0.5 --screenshot 0.25 " + shot, log), 0)
+            << log;
+        EXPECT_EQ(log.find("host: window"), std::string::npos) << log;
+        EXPECT_NE(log.find("host: stopped after 30 frames"), std::string::npos) << log;
+        RefPtr<Image> picture(Image::create());
+        EXPECT_TRUE(picture->initWithImageFile(shot)) << log;
+        std::remove(shot.c_str());
+    }
+}

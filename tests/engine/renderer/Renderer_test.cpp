@@ -1,0 +1,359 @@
+#include "engine/renderer/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextMetric.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tmx/TmxLayer.h"
+#include "engine/tmx/TmxMap.h"
+#include "engine/ui/ScrollView.h"
+#include "support/EngineTest.h"
+#include "support/Pixels.h"
+
+using namespace engine;
+
+namespace {
+const Color4B RED(255, 0, 0, 255), GREEN(0, 255, 0, 255), BLUE(0, 0, 255, 255),
+    WHITE(255, 255, 255, 255), NONE(0, 0, 0, 0);
+
+// Equal but for rounding.
+bool looksLike(const Color4B& a, const Color4B& b) {
+    auto close = [](int x, int y) { return std::abs(x - y) <= 3; };
+    return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
+}
+}  // namespace
+
+class RendererTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        quarters = pixels::writeQuarters(writableDir() + "quarters.png");
+    }
+    // A 100 x 100 picture holding `node` under a plain root.
+    RefPtr<Image> drawn(Node* node) {
+        RefPtr<Node> root(Node::create());
+        root->addChild(node);
+        RefPtr<Image> image = pixels::draw(root.get(), 100, 100);
+        node->removeFromParentAndCleanup(false);  // free to be drawn again
+        return image;
+    }
+    std::string quarters;
+};
+
+// The quarters picture as a sprite centred at (50, 50) covers x 40..60, y 45..55: red top left.
+struct TransformCase {
+    const char* name;
+    std::function<void(Sprite*)> setup;
+    Vec2 probe;
+    Color4B expected;
+};
+
+class SpriteTransform : public RendererTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(SpriteTransform, PutsThePicturesPixelsWhereTheTransformSays) {
+    const TransformCase& c = GetParam();
+    Sprite* sprite = Sprite::create(quarters);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(50, 50);
+    c.setup(sprite);
+    RefPtr<Image> image = drawn(sprite);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), int(c.probe.x), int(c.probe.y)), c.expected)
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpriteTransform,
+    ::testing::Values(
+        TransformCase{"top left", [](Sprite*) {}, {45, 52}, RED},
+        TransformCase{"top right", [](Sprite*) {}, {55, 52}, GREEN},
+        TransformCase{"bottom left", [](Sprite*) {}, {45, 47}, BLUE},
+        TransformCase{"outside the box", [](Sprite*) {}, {35, 50}, NONE},
+        TransformCase{"flipped x", [](Sprite* s) { s->setFlippedX(true); }, {45, 52}, GREEN},
+        TransformCase{"flipped y", [](Sprite* s) { s->setFlippedY(true); }, {45, 52}, BLUE},
+        // A quarter turn clockwise takes the top left quarter to the top right.
+        TransformCase{"rotated", [](Sprite* s) { s->setRotation(90); }, {52, 57}, RED},
+        TransformCase{"rotated, old place", [](Sprite* s) { s->setRotation(90); }, {42, 52}, NONE},
+        TransformCase{
+            "anchor bottom left", [](Sprite* s) { s->setAnchorPoint(Vec2::ZERO); }, {55, 57}, RED},
+        TransformCase{"scaled", [](Sprite* s) { s->setScale(2); }, {32, 58}, RED},
+        TransformCase{
+            "tinted", [](Sprite* s) { s->setColor(Color3B(0, 255, 0)); }, {55, 47}, GREEN},
+        TransformCase{"hidden", [](Sprite* s) { s->setVisible(false); }, {45, 52}, NONE}),
+    [](const ::testing::TestParamInfo<TransformCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(RendererTest, SheetFramesDrawUprightAndKeepTheirTrimmedPlace) {
+    // The quarters stored a quarter turn clockwise, as a sheet packer rotates a frame.
+    RefPtr<Image> upright(Image::create());
+    ASSERT_TRUE(upright->initWithImageFile(quarters));
+    // Sheet pixel (x, y from the top) holds the picture's column y, row 9 - x from the top.
+    std::string sheet =
+        pixels::writePicture(writableDir() + "sheet.png", 10, 20, [&](int x, int y) {
+            return pixels::at(upright.get(), y, x);  // `at` counts rows from the bottom
+        });
+    Texture2D* texture = TextureCache::getInstance()->addImage(sheet);
+    ASSERT_NE(texture, nullptr);
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::create(texture, Rect(0, 0, 20, 10), true, Vec2::ZERO, Size(20, 10)), "turned");
+    // Trimmed: the quarters sit 10 points right of the middle of a 40 x 20 original.
+    Texture2D* plain = TextureCache::getInstance()->addImage(quarters);
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::create(plain, Rect(0, 0, 20, 10), false, Vec2(10, 0), Size(40, 20)),
+        "trimmed");
+
+    Sprite* turned = Sprite::createWithSpriteFrameName("turned");
+    turned->setPosition(50, 50);
+    RefPtr<Image> image = drawn(turned);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 45, 52), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 55, 52), GREEN);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 55, 47), WHITE);
+
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("trimmed");
+    trimmed->setPosition(50, 50);
+    image = drawn(trimmed);
+    EXPECT_EQ(trimmed->getContentSize(), Size(40, 20));
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 55, 52), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 65, 47), WHITE);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 45, 50), NONE);
+}
+
+struct CascadeCase {
+    const char* name;
+    bool cascadeOpacity, cascadeColor;
+    Color4B expected;  // a white layer under a half-transparent red parent
+};
+
+class Cascading : public RendererTest, public ::testing::WithParamInterface<CascadeCase> {};
+
+TEST_P(Cascading, ChildrenTakeTheParentsOpacityAndColourOnlyWhenItCascades) {
+    const CascadeCase& c = GetParam();
+    Node* parent = Node::create();
+    parent->setOpacity(128);
+    parent->setColor(Color3B(255, 0, 0));
+    parent->setCascadeOpacityEnabled(c.cascadeOpacity);
+    parent->setCascadeColorEnabled(c.cascadeColor);
+    LayerColor* child = LayerColor::create(WHITE, 100, 100);
+    parent->addChild(child);
+    RefPtr<Image> image = drawn(parent);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 50, 50), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cascading,
+    ::testing::Values(CascadeCase{"none", false, false, WHITE},
+                      CascadeCase{"opacity", true, false, Color4B(255, 255, 255, 128)},
+                      CascadeCase{"colour", false, true, RED},
+                      CascadeCase{"both", true, true, Color4B(255, 0, 0, 128)}));
+
+TEST_F(RendererTest, OpacityMultipliesDownACascadingChain) {
+    Node* grand = Node::create();
+    grand->setOpacity(128);
+    grand->setCascadeOpacityEnabled(true);
+    Node* parent = Node::create();
+    parent->setOpacity(128);
+    parent->setCascadeOpacityEnabled(true);
+    grand->addChild(parent);
+    parent->addChild(LayerColor::create(WHITE, 100, 100));
+    RefPtr<Image> image = drawn(grand);
+    EXPECT_NEAR(pixels::at(image.get(), 50, 50).a, 64, 2);
+}
+
+TEST_F(RendererTest, AClippingScrollViewHidesWhatLiesOutsideIt) {
+    ui::ScrollView* view = ui::ScrollView::create();
+    view->setContentSize(Size(40, 40));
+    view->setPosition(Vec2(10, 10));
+    view->setInnerContainerSize(Size(200, 200));
+    view->addChild(LayerColor::create(GREEN, 200, 200));
+    RefPtr<Image> image = drawn(view);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 20, 20), GREEN);
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(10, 10, 40, 40)), 0);
+
+    view->setClippingEnabled(false);
+    image = drawn(view);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 80, 30), GREEN);
+}
+
+struct ZCase {
+    const char* name;
+    int redZ, blueZ;  // red is added first
+    Color4B top;
+};
+
+class DrawOrder : public RendererTest, public ::testing::WithParamInterface<ZCase> {};
+
+TEST_P(DrawOrder, FollowsZOrderThenOrderOfAddition) {
+    const ZCase& c = GetParam();
+    Node* parent = Node::create();
+    parent->addChild(LayerColor::create(RED, 100, 100), c.redZ);
+    parent->addChild(LayerColor::create(BLUE, 100, 100), c.blueZ);
+    RefPtr<Image> image = drawn(parent);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 50, 50), c.top) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawOrder,
+                         ::testing::Values(ZCase{"same z: later on top", 0, 0, BLUE},
+                                           ZCase{"higher z on top", 1, 0, RED},
+                                           ZCase{"negative z below", 0, -1, RED}));
+
+TEST_F(RendererTest, ANodeDrawsBetweenItsNegativeAndOtherChildren) {
+    LayerColor* parent = LayerColor::create(RED, 100, 100);
+    parent->addChild(LayerColor::create(BLUE, 50, 100), -1);  // hidden under the parent
+    parent->addChild(LayerColor::create(GREEN, 100, 50), 0);  // over it
+    RefPtr<Image> image = drawn(parent);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 25, 75), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 25, 25), GREEN);
+}
+
+TEST_F(RendererTest, ALabelsGlyphsFillItsMetricBoxAndNothingOutside) {
+    Label* label = Label::createWithSystemFont("HW", "", 40);
+    label->setPosition(50, 50);
+    Rect box(30, 30, 40, 40);  // two characters of half the size, one line of the size
+    ASSERT_EQ(label->getContentSize(), TextMetric::measure("HW", 40));
+    RefPtr<Image> image = drawn(label);
+    EXPECT_GT(pixels::inkInside(image.get(), Rect(30, 30, 20, 40)), 40);  // the H in its cell
+    EXPECT_GT(pixels::inkInside(image.get(), Rect(50, 30, 20, 40)), 40);  // the W in its cell
+    EXPECT_EQ(pixels::inkOutside(image.get(), box), 0);
+    EXPECT_GT(pixels::at(image.get(), 33, 50).a, 200);  // the H's left stem
+}
+
+TEST_F(RendererTest, ARenderTextureSavesWhatWasDrawnAndCaptureDrawsTheRunningScene) {
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(BLUE, 1280, 720));
+    Sprite* sprite = Sprite::create(quarters);
+    sprite->setPosition(640, 360);
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    std::string captured;
+    RenderTexture::captureScreen(
+        [&](bool ok, const std::string& path) { captured = ok ? path : ""; }, "screen.png");
+    frames(1);
+    ASSERT_FALSE(captured.empty());
+    RefPtr<Image> screen(Image::create());
+    ASSERT_TRUE(screen->initWithImageFile(captured));
+    EXPECT_EQ(screen->getWidth(), 1280);
+    EXPECT_PRED2(looksLike, pixels::at(screen.get(), 10, 10), BLUE);
+    EXPECT_PRED2(looksLike, pixels::at(screen.get(), 635, 362), RED);
+
+    RenderTexture* target = RenderTexture::create(100, 100);
+    target->beginWithClear(0, 0, 0, 0);
+    Sprite* small = Sprite::create(quarters);
+    small->setPosition(50, 50);
+    small->visit();
+    target->end();
+    ASSERT_TRUE(target->saveToFile("drawn.png"));
+    RefPtr<Image> saved(Image::create());
+    ASSERT_TRUE(saved->initWithImageFile(writableDir() + "drawn.png"));
+    EXPECT_PRED2(looksLike, pixels::at(saved.get(), 45, 52), RED);
+    EXPECT_PRED2(looksLike, pixels::at(saved.get(), 10, 10), NONE);
+}
+
+TEST_F(RendererTest, VisitsOutsideARenderTextureDrawNothing) {
+    RenderTexture* target = RenderTexture::create(10, 10);
+    LayerColor* layer = LayerColor::create(RED, 10, 10);
+    layer->visit();  // not between begin and end
+    target->begin();
+    target->end();
+    layer->visit();
+    RefPtr<Image> image(target->newImage());
+    EXPECT_EQ(pixels::inkInside(image.get(), Rect(0, 0, 10, 10)), 0);
+}
+
+TEST_F(RendererTest, ATileLayerDrawsEachCellsTileFromTheTileset) {
+    // Tiles of 8 x 8 in a 16 x 16 picture: gid 1 red on its left half and black on its right,
+    // 2 green (top row), 3 blue, 4 white.
+    const Color4B BLACK(0, 0, 0, 255);
+    pixels::writePicture(writableDir() + "tiles.png", 16, 16, [&](int x, int y) {
+        if (y < 8) return x < 4 ? RED : x < 8 ? BLACK : GREEN;
+        return x < 8 ? BLUE : WHITE;
+    });
+    // Row 0 is the top row; the gid 0x80000001 is gid 1 flipped across.
+    std::ofstream(writableDir() + "tiny.tmx") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="3" height="2"
+     tilewidth="8" tileheight="8" infinite="0">
+ <tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">
+  <image source="tiles.png" width="16" height="16"/>
+ </tileset>
+ <layer id="1" name="ground" width="3" height="2">
+  <data encoding="csv">1,0,4,
+3,2,2147483649</data>
+ </layer>
+</map>)";
+    TmxMap* map = TmxMap::create(writableDir() + "tiny.tmx");
+    ASSERT_NE(map, nullptr);
+    RefPtr<Image> image = drawn(map);
+    struct Cell {
+        int col, row;  // row 0 at the top
+        int dx;        // from the cell's left edge
+        Color4B color;
+    };
+    for (const Cell& c :
+         {Cell{0, 0, 2, RED}, Cell{0, 0, 6, BLACK}, Cell{1, 0, 4, NONE}, Cell{2, 0, 4, WHITE},
+          Cell{0, 1, 4, BLUE}, Cell{1, 1, 4, GREEN}, Cell{2, 1, 2, BLACK}, Cell{2, 1, 6, RED}}) {
+        int x = c.col * 8 + c.dx, y = (1 - c.row) * 8 + 4;  // y up
+        EXPECT_PRED2(looksLike, pixels::at(image.get(), x, y), c.color)
+            << "cell " << c.col << ", " << c.row;
+    }
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(0, 0, 24, 16)), 0);
+
+    // A tile set later shows at once; a cleared one is gone.
+    map->getLayer("ground")->setTileGID(2, Vec2(1, 0));
+    map->getLayer("ground")->setTileGID(0, Vec2(0, 0));
+    image = drawn(map);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 12, 12), GREEN);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 4, 12), NONE);
+}
+
+TEST_F(RendererTest, ASkeletonDrawsItsSetupPoseFromTheAtlasMirroredWithTheSkeleton) {
+    // One child bone 10 points right of the root; its slot shows the quarters, 20 x 10, centred
+    // 5 points above the bone. The "alt" skin shows them twice as wide instead.
+    std::ofstream(writableDir() + "fig.atlas") << "\nfig.png\nsize: 20,10\nformat: RGBA8888\n"
+                                                  "filter: Linear,Linear\nrepeat: none\nbody\n"
+                                                  "  rotate: false\n  xy: 0, 0\n  size: 20, 10\n"
+                                                  "  orig: 20, 10\n  offset: 0, 0\n  index: -1\n";
+    pixels::writeQuarters(writableDir() + "fig.png");
+    std::ofstream(writableDir() + "fig.json") << R"({
+ "skeleton": {"width": 20, "height": 10},
+ "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10}],
+ "slots": [{"name": "body", "bone": "arm", "attachment": "body"}],
+ "skins": [
+  {"name": "default", "attachments": {"body": {"body": {"y": 5, "width": 20, "height": 10}}}},
+  {"name": "alt", "attachments": {"body": {"body": {"y": 5, "width": 40, "height": 10}}}}
+ ],
+ "animations": {"idle": {}}
+})";
+    SkeletonAnimation* figure =
+        SkeletonAnimation::createWithFile(writableDir() + "fig.json", writableDir() + "fig.atlas");
+    ASSERT_NE(figure, nullptr);
+    figure->setPosition(50, 50);
+    // Setup pose: the quarters cover x 50..70, y 50..60.
+    RefPtr<Image> image = drawn(figure);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 55, 57), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 65, 52), WHITE);
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(50, 50, 20, 10)), 0);
+
+    figure->getSkeleton()->setFlipX(true);  // now x 30..50, red on the right
+    image = drawn(figure);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 45, 57), RED);
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(30, 50, 20, 10)), 0);
+
+    figure->getSkeleton()->setFlipX(false);
+    figure->setSkin("alt");  // x 40..80
+    image = drawn(figure);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 42, 57), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 78, 52), WHITE);
+}
