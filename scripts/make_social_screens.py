@@ -160,10 +160,12 @@ def friend_score():
             text("lb_info", "Sign in to Facebook\nto see your friends", (180, 210), 24)]),
         row,
     ])
-    animations = [{"name": "in", "start": 0, "end": 20}, {"name": "out", "start": 30, "end": 50}]
+    # The panel never plays "in" when it opens, so the timeline's first frame is the panel in
+    # place: "out" slides it off to the right first, "in" brings it back.
+    animations = [{"name": "out", "start": 0, "end": 20}, {"name": "in", "start": 30, "end": 50}]
     tracks = [{"node": "fbLogin", "property": "position",
-               "keys": [{"frame": 0, "value": [20, -280]}, {"frame": 20, "value": [-400, -280]},
-                        {"frame": 30, "value": [-400, -280]}, {"frame": 50, "value": [20, -280]}]}]
+               "keys": [{"frame": 0, "value": [-400, -280]}, {"frame": 20, "value": [20, -280]},
+                        {"frame": 30, "value": [20, -280]}, {"frame": 50, "value": [-400, -280]}]}]
     layout("cos/friend_score.csb", [login], animations, tracks)
 
 
