@@ -148,6 +148,7 @@ SKELETONS = {
 }
 
 
+<<<<<<< HEAD
 def skeleton_picture(name, w, h):
     """A picture per skeleton that tells it apart: its own colour and outline shape."""
     def ellipse(u, v, cx=0.5, cy=0.5, rx=0.48, ry=0.48):
@@ -202,10 +203,23 @@ def skeleton_picture(name, w, h):
             return (30, 120, 40) if edge else (120, 220, 120) if 0.4 < v < 0.6 else (60, 170, 70)
         return (200, 120, 60)
     return pixel
+=======
+def write_skeleton(name, data, colour=(200, 120, 60)):
+    """A skeleton's JSON, its one-region atlas and the picture, under spine/."""
+    write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
+    w = int(data["skeleton"]["width"])
+    h = int(data["skeleton"]["height"])
+    write_text("spine/%s.atlas" % name,
+               "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+               "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
+               "  index: -1\n" % (name, w, h, w, h, w, h))
+    write_png("spine/%s.png" % name, w, h, solid(colour))
+>>>>>>> main
 
 
 def write_skeletons():
     for name, data in SKELETONS.items():
+<<<<<<< HEAD
         write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
         w = int(data["skeleton"]["width"])
         h = int(data["skeleton"]["height"])
@@ -214,6 +228,9 @@ def write_skeletons():
                    "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
                    "  index: -1\n" % (name, w, h, w, h, w, h))
         write_png("spine/%s.png" % name, w, h, skeleton_picture(name, w, h))
+=======
+        write_skeleton(name, data)
+>>>>>>> main
     index = {
         "folder_spine": "spine/",
         "hero": ["gohan", "ready", "transform"],
