@@ -155,6 +155,20 @@ std::map<std::string, std::string> SaveXml::LoadAll() {
     return values;
 }
 
+// The parser drops a text made only of white space, so such a value goes into a CDATA section,
+// which it keeps as it stands.
+void SaveXml::setValueText(XMLDocument& document, XMLElement* element, const std::string& text) {
+    element->DeleteChildren();
+    bool blank = !text.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank) {
+        element->SetText(text.c_str());
+        return;
+    }
+    tinyxml2::XMLText* node = document.NewText(text.c_str());
+    node->SetCData(true);
+    element->InsertEndChild(node);
+}
+
 bool SaveXml::readText(const std::string& key, std::string& text) {
     if (key.empty()) return false;
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -224,16 +238,18 @@ bool SaveXml::setStringsForKeys(const Values& values) {
     for (XMLElement* e = root->LastChildElement(); e; e = e->PreviousSiblingElement()) {
         elements[e->Name()] = e;  // walking backwards leaves the first of each name
     }
+    bool allKeysValid = true;
     for (const auto& [key, text] : values) {
         if (!isValidKey(key)) {
             engine::logError("the key is invalid: not an XML name");
+            allKeysValid = false;
             continue;
         }
         XMLElement*& element = elements[key];
         if (!element) element = root->InsertNewChildElement(key.c_str());
-        element->SetText(text.c_str());
+        setValueText(document, element, text);
     }
-    return saveDocument(document);
+    return saveDocument(document) && allKeysValid;
 }
 
 void SaveXml::deleteValueForKey(const std::string& key) {

@@ -53,7 +53,8 @@ public:
     virtual void deleteValueForKey(const std::string& key);
 
     // Writes several keys in one atomic rewrite of the file: all of them or, when the write
-    // fails, none. Keys that are not XML names are skipped with an error. True when written.
+    // fails, none. Keys that are not XML names are skipped with an error. True when every key
+    // was written.
     bool setStringsForKeys(const Values& values);
 
     SaveXml() = default;
@@ -65,6 +66,8 @@ private:
     // As readDocument, but an unreadable file is kept aside and a fresh document started.
     static tinyxml2::XMLElement* readOrStartDocument(tinyxml2::XMLDocument& document);
     static void startDocument(tinyxml2::XMLDocument& document);
+    static void setValueText(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* element,
+                             const std::string& text);
     static void keepAsideUnreadableFile();
     static bool saveDocument(tinyxml2::XMLDocument& document);
     // The text of the first element named `key`, or null when there is none or it has no text.
