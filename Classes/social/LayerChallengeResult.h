@@ -2,24 +2,47 @@
 #include <string>
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 #include "play/ChallengeMap.h"
 
-// The popup that ends a coin challenge: the player's panel and the rival's, side by side. This
-// is the part the end screens use to hand it the finished game.
+namespace engine {
+class Timeline;
+namespace ui {
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+// The end of a coin challenge: the player and the rival side by side, the payout of a win or a
+// draw, ten coins flying between the coin counter and the rival, and replay or back to the map.
 class LayerChallengeResult : public engine::Node {
 public:
-    static LayerChallengeResult* create();
+    bool init() override;
+    static LayerChallengeResult* create();  // autoreleased, null when the layout is missing
 
-    void setChalenge(const ChallengeMap& challenge) { _challenge = challenge; }
-    const ChallengeMap& getChalenge() const { return _challenge; }
-    void setLevelMap(int level) { _level = level; }
-    int getLevelMap() const { return _level; }
+    virtual int getLevelMap() const { return _levelMap; }
+    virtual void setLevelMap(int level) { _levelMap = level; }
+    virtual ChallengeMap getChalenge() const { return _chalenge; }
+    virtual void setChalenge(ChallengeMap challenge) { _chalenge = std::move(challenge); }
 
-    // Fills one panel (1 or 2); result is 1 when the player won, -1 when lost, 0 for a draw.
+    // Fills panel 1 or 2; the player's call (panel 1 on a win or draw, 2 on a loss) also pays out.
+    // result: 1 the player won, -1 lost, 0 a draw.
     void setUpInfo(int panel, const std::string& avatar, const std::string& name, int score,
                    int amount, int result);
+    void animationCoinWin();
+    void animationCoinLose();
+    void replayBtnCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType event);
+    void closeBtnCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType event);
 
 private:
-    ChallengeMap _challenge;
-    int _level = 0;
+    void flyCoins(bool win);
+    void coinArrived(int index);
+    void leave(engine::ui::Widget* sender, const std::function<void()>& whenClosed);
+
+    engine::ui::Text* _coinLabel = nullptr;  // owned by the node tree
+    engine::Node* _layout = nullptr;
+    int _levelMap = 0;
+    ChallengeMap _chalenge;
+    engine::Timeline* _timeline = nullptr;
+    int _balance = 0;       // the balance the coin label shows once the coins have landed
+    bool _leaving = false;  // replay or close accepted: the buttons take no more taps
 };

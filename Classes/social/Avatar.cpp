@@ -1,0 +1,17 @@
+#include "social/Avatar.h"
+
+#include "engine/ui/ImageView.h"
+
+namespace {
+constexpr size_t kLongestFrameName = 10;
+}  // namespace
+
+bool isSpriteFrameAvatar(const std::string& source) {
+    return source.size() <= kLongestFrameName;
+}
+
+void showAvatar(engine::ui::ImageView* image, const std::string& source) {
+    if (!image || source.empty()) return;
+    image->loadTexture(source, isSpriteFrameAvatar(source) ? engine::ui::TextureResType::PLIST
+                                                           : engine::ui::TextureResType::LOCAL);
+}

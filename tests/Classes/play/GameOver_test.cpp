@@ -1,0 +1,104 @@
+#include "EndScreenTest.h"
+#include "front/LevelMapLayer.h"
+#include "social/FriendScoreNode.h"
+#include "social/LayerChallengeResult.h"
+
+class GameOverTest : public EndScreenTest {};
+
+TEST_F(GameOverTest, ALossCountsTheGameAndChangesNoResult) {
+    UserData* data = UserData::share();
+    data->setScore(kLevel, 300);
+    data->setNumberStar(kLevel, R"(["enable","disable","disable"])");
+    data->setLevelMapComplete(3);
+    data->save();
+    int losses = data->getPlayedTime(), games = data->getWinNumber();
+    startRun(900, {"enable", "enable", "enable"});
+    GameOver* over = openLost();
+    EXPECT_EQ(textOf(over->getBestScoreText()), "300");
+    EXPECT_EQ(data->getWinNumber(), games + 1);
+
+    data = reloaded();
+    EXPECT_EQ(data->getPlayedTime(), losses + 1);
+    EXPECT_EQ(data->getWinNumber(), games + 1);
+    EXPECT_EQ(data->getScore(kLevel), 300);
+    EXPECT_EQ(data->getNumberStar(kLevel), R"(["enable","disable","disable"])");
+    EXPECT_EQ(data->getLevelMapComplete(), 3);
+    EXPECT_TRUE(data->getLevelSentToServerFail().empty());
+}
+
+TEST_F(GameOverTest, AfterADeathTheLayoutWaitsTwoSecondsWithTheScoreInPlace) {
+    startRun(450);
+    GameOver* over = openLost(2.0f);
+    engine::Node* layout = over->getChildByName("csb");
+    ASSERT_NE(layout, nullptr);
+    advance(1.9);
+    EXPECT_FALSE(layout->isVisible());
+    EXPECT_EQ(textOf(over->getScoreText()), "450");  // counted up while hidden
+    advance(0.15);
+    EXPECT_TRUE(layout->isVisible());
+}
+
+TEST_F(GameOverTest, WithoutDelayTheLayoutShowsAtOnce) {
+    startRun(450);
+    GameOver* over = openLost(0);
+    EXPECT_TRUE(over->getChildByName("csb")->isVisible());
+    EXPECT_EQ(textOf(over->getScoreText()), "0");
+}
+
+TEST_F(GameOverTest, APlainLossOpensTheLeaderboardPanelAfterTwoAndAHalfSeconds) {
+    startRun(10);
+    openLost();
+    advance(2.4);
+    EXPECT_FALSE(FriendScoreNode::have());
+    advance(0.15);
+    EXPECT_TRUE(FriendScoreNode::have());
+}
+
+TEST_F(GameOverTest, AChallengeIsAlwaysLostWithMeOnTheSecondPanel) {
+    // The run beats the rival's score, and still counts as a loss.
+    ChallengeMap challenge{{"score", engine::Value(100)}, {"bet", engine::Value(30)}};
+    startRun(500, {}, challenge);
+    GameOver* over = openLost();
+    EXPECT_FALSE(over->isVisible());
+    auto* result = dynamic_cast<LayerChallengeResult*>(overlay("LayerChallengeResult"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getChalenge(), challenge);
+    EXPECT_EQ(result->getLevelMap(), kLevel);
+    std::vector<ChallengePanel> panels = challengePanels(challenge, 500, -1);
+    EXPECT_EQ(panels[0].panel, 2);
+    EXPECT_EQ(panels[0].name, "Me");
+    EXPECT_EQ(panels[1].panel, 1);
+    advance(3);
+    EXPECT_FALSE(FriendScoreNode::have());
+}
+
+TEST_F(GameOverTest, ReplayAfterALostChallengeStartsAPlainGameFromTheStoredStars) {
+    UserData::share()->setNumberStar(kLevel, R"(["disable","enable","disable"])");
+    ChallengeMap challenge{{"score", engine::Value(100)}, {"bet", engine::Value(30)}};
+    startRun(40, {"enable", "enable", "enable"}, challenge);
+    GameOver* over = openLost(0);
+    // The screen itself stays hidden in a challenge game; its replay is the plain one.
+    over->cb_replay(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+    over->cb_replay(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+    EXPECT_EQ(countOf<TranScene>(scene()), 1);
+    advance(2.0);
+    ASSERT_TRUE(followNewRun());
+    EXPECT_FALSE(GameOver::have());
+    EXPECT_EQ(hud()->getScoreValue(), 0);
+    EXPECT_TRUE(hud()->getChalenge().empty());
+    EXPECT_EQ(hud()->getStars(), (std::vector<std::string>{"disable", "enable", "disable"}));
+}
+
+TEST_F(GameOverTest, TheMenuButtonOpensTheLevelMapOfTheStoredMapOnce) {
+    UserData::share()->setMapIndex(2);
+    startRun(40);
+    GameOver* over = openLost(0);
+    advance(0.6);
+    tapOn(over, "menu_btn");
+    tapOn(over, "replay_btn");
+    EXPECT_EQ(countOf<TranScene>(scene()), 1);
+    advance(2.0);
+    auto* map = dynamic_cast<LevelMapLayer*>(overlay("LevelMapLayer"));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getMapIndex(), 2);
+}

@@ -1,0 +1,262 @@
+#include "social/FriendScoreNode.h"
+
+#include <mutex>
+
+#include "Classes/social/SocialTest.h"
+#include "KrUtils.h"
+#include "engine/base/FileUtils.h"
+#include "engine/network/HttpClient.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "services/UserData.h"
+#include "social/FacebookAgent.h"
+#include "social/LayerChallenge.h"
+
+namespace {
+
+// A signed-in player for the tabs that depend on it.
+class SignedInAgent : public FacebookAgent {
+public:
+    bool isLoggedIn() override { return true; }
+    std::string getUserID() override { return "fb_me"; }
+};
+
+class LeaderboardPanel : public SocialTest {
+protected:
+    void SetUp() override {
+        SocialTest::SetUp();
+        KrUtils::setDeviceIdForTest("device_me");
+        // Every read of the score server is answered with `reply`; the addresses are kept.
+        httpScript().setHandler([this](const engine::HttpTransport::Exchange& exchange) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _urls.push_back(exchange.url);
+            engine::HttpTransport::Result result;
+            result.completed = true;
+            result.status = 200;
+            const std::string& body =
+                exchange.url.find("/picture") != std::string::npos ? picture : reply;
+            result.body.assign(body.begin(), body.end());
+            return result;
+        });
+    }
+
+    FriendScoreNode* open(int level, bool canChallenge) {
+        FriendScoreNode* panel = FriendScoreNode::create();
+        EXPECT_NE(panel, nullptr);
+        panel->setCanChallenge(canChallenge);
+        panel->addToCurrentScene();
+        panel->load(level);
+        deliver();
+        return panel;
+    }
+    void deliver() {
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdleForTest());
+            frames(1);
+        }
+    }
+    size_t requestsTo(const std::string& fragment) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        size_t count = 0;
+        for (const std::string& url : _urls) count += url.find(fragment) != std::string::npos;
+        return count;
+    }
+    static engine::ui::ListView* globalList(FriendScoreNode* panel) {
+        return dynamic_cast<engine::ui::ListView*>(find(panel, {"csb", "fbLogin", "listView"}));
+    }
+    static std::string avatarOf(engine::Node* row) {
+        auto* avatar = dynamic_cast<engine::ui::ImageView*>(row->getChildByName("fbAvatar"));
+        if (!avatar) {
+            // The avatar is renamed after the player it shows.
+            for (engine::Node* child : row->getChildren())
+                if (auto* image = dynamic_cast<engine::ui::ImageView*>(child))
+                    if (child->getName() != "Image_1") avatar = image;
+        }
+        return avatar ? avatar->getTextureFile() : "";
+    }
+
+    std::string reply;
+    std::string picture = "not a picture";  // what a picture address answers
+
+private:
+    std::mutex _mutex;
+    std::vector<std::string> _urls;
+};
+
+TEST_F(LeaderboardPanel, GlobalRowsWithTheOwnRowSecond) {
+    reply = R"([{"fbid": "r1", "id": "11", "name": "Ann", "score": "900"},
+                {"fbid": "device_me", "id": "12", "name": "", "score": "700"},
+                {"fbid": "r3", "id": "205", "name": "", "score": "500"}])";
+    FriendScoreNode* panel = open(3, true);
+    ASSERT_EQ(requestsTo("level=3&number=5"), 1u);
+    const auto& rows = globalList(panel)->getItems();
+    ASSERT_EQ(rows.size(), 3u);
+    const char* names[] = {"Ann", "Me", game_name[5].c_str()};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(textOf(rows[i], {"number"}), std::to_string(i + 1));
+        EXPECT_EQ(textOf(rows[i], {"name"}), names[i]);
+        auto* cup = dynamic_cast<engine::ui::ImageView*>(rows[i]->getChildByName("Image_1"));
+        ASSERT_NE(cup, nullptr);
+        EXPECT_TRUE(cup->isVisible());
+        EXPECT_EQ(cup->getTextureFile(), "cup_" + std::to_string(i + 1) + ".png");
+        EXPECT_EQ(shown(rows[i], {"Panel_1"}), i == 1);
+        EXPECT_EQ(shown(rows[i], {"btn_challenge"}), i != 1);
+    }
+    EXPECT_EQ(textOf(rows[0], {"score"}), "900");
+    EXPECT_EQ(avatarOf(rows[2]), "av5.png");
+}
+
+TEST_F(LeaderboardPanel, NoChallengeButtonsOutsideTheLevelPopup) {
+    reply = R"([{"fbid": "r1", "id": "1", "name": "Ann", "score": "900"},
+                {"fbid": "r2", "id": "2", "name": "Bo", "score": "800"}])";
+    FriendScoreNode* panel = open(3, false);
+    for (engine::Node* row : globalList(panel)->getItems())
+        EXPECT_FALSE(shown(row, {"btn_challenge"}));
+}
+
+TEST_F(LeaderboardPanel, NamelessRowsGetAListedNameOrTheirId) {
+    reply = R"([{"fbid": "a", "id": "205", "score": "1"},
+                {"fbid": "b", "id": "-3", "score": "1"},
+                {"fbid": "c", "id": "7", "name": "Zed", "score": "1"},
+                {"fbid": "d", "score": "4"},
+                {"fbid": "e", "id": "8", "score": "2"}])";
+    FriendScoreNode* panel = open(2, true);
+    const auto& rows = globalList(panel)->getItems();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(textOf(rows[0], {"name"}), game_name[5]);
+    EXPECT_EQ(textOf(rows[1], {"name"}), "User_-3");
+    EXPECT_EQ(textOf(rows[2], {"name"}), "Zed");
+    EXPECT_EQ(textOf(rows[3], {"name"}), game_name[0]);
+    // A negative id still picks a placeholder that exists.
+    EXPECT_EQ(avatarOf(rows[1]), "av197.png");
+    EXPECT_EQ(avatarOf(rows[4]), "av8.png");
+    EXPECT_FALSE(shown(rows[3], {"Image_1"}));  // rank 4: no cup
+}
+
+TEST_F(LeaderboardPanel, ANamedRowShowsItsCachedPictureAndANamelessOneAPlaceholder) {
+    auto* files = engine::FileUtils::getInstance();
+    std::string picture = files->getStringFromFile(resourcesDir() + "/ui/avatar.png");
+    ASSERT_FALSE(picture.empty());
+    ASSERT_TRUE(files->writeStringToFile(picture, writableDir() + "r1.png"));
+    std::string cached = FacebookAgent::getInstance()->getPicturePath("r1");
+    ASSERT_FALSE(cached.empty());
+    reply = R"([{"fbid": "r1", "id": "1", "name": "Ann", "score": "900"},
+                {"fbid": "r2", "id": "2", "name": "", "score": "800"}])";
+    FriendScoreNode* panel = open(2, true);
+    const auto& rows = globalList(panel)->getItems();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(avatarOf(rows[0]), cached);
+    EXPECT_EQ(avatarOf(rows[1]), "av2.png");
+    EXPECT_EQ(requestsTo("picture"), 0u);  // nothing to download for either row
+}
+
+TEST_F(LeaderboardPanel, ANamedRowWithoutAPictureShowsAPlaceholderUntilTheDownload) {
+    picture =
+        engine::FileUtils::getInstance()->getStringFromFile(resourcesDir() + "/ui/avatar.png");
+    reply = R"([{"fbid": "r1", "id": "3", "name": "Ann", "score": "900"},
+                {"fbid": "r2", "id": "4", "name": "", "score": "800"}])";
+    FriendScoreNode* panel = FriendScoreNode::create();
+    panel->addToCurrentScene();
+    panel->load(2);
+    ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdleForTest());
+    frames(1);  // the rows arrive; the picture is asked for
+    const auto& rows = globalList(panel)->getItems();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(avatarOf(rows[0]), "av3.png");
+    deliver();
+    EXPECT_EQ(avatarOf(rows[0]), FacebookAgent::getInstance()->getPicturePath("r1"));
+    EXPECT_FALSE(FacebookAgent::getInstance()->getPicturePath("r1").empty());
+    EXPECT_EQ(requestsTo("r1/picture"), 1u);
+    EXPECT_EQ(requestsTo("r2/picture"), 0u);  // no download for a row without a name
+}
+
+TEST_F(LeaderboardPanel, ChallengeButtonOpensOneChallengePopup) {
+    reply = R"([{"fbid": "r1", "id": "4", "name": "Ann", "score": "900"}])";
+    FriendScoreNode* panel = open(3, true);
+    auto* button = dynamic_cast<engine::ui::Button*>(
+        globalList(panel)->getItems()[0]->getChildByName("btn_challenge"));
+    ASSERT_NE(button, nullptr);
+    advance(0.5);
+    tapOn(button);
+    tapOn(button);
+    int popups = 0;
+    for (engine::Node* child : scene->getChildren())
+        popups += dynamic_cast<LayerChallenge*>(child) != nullptr;
+    EXPECT_EQ(popups, 1);
+    auto* popup = scene->getChildByName<LayerChallenge*>("LayerChallenge");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getStep(), 25);
+}
+
+TEST_F(LeaderboardPanel, SignedOutFriendsTabShowsTheSignInPromptAndAsksNothing) {
+    reply = "[]";
+    FriendScoreNode* panel = open(2, false);
+    EXPECT_EQ(requestsTo("level=2"), 1u);  // the global tab
+    panel->loadFriendScore_facebook();
+    deliver();
+    EXPECT_TRUE(shown(panel, {"csb", "fbLogin", "fb_info"}));
+    EXPECT_FALSE(panel->getLoadFB());
+    panel->loadFriendScore_device();
+    deliver();
+    EXPECT_FALSE(shown(panel, {"csb", "fbLogin", "fb_info"}));
+    EXPECT_EQ(requestsTo("level=2"), 1u);
+}
+
+TEST_F(LeaderboardPanel, EachTabAsksOnce) {
+    FacebookAgent::setInstanceForTest(new SignedInAgent());
+    reply = "[]";
+    FriendScoreNode* panel = open(6, false);  // signed in: the friends tab first
+    for (int i = 0; i < 3; ++i) {
+        panel->loadFriendScore_device();
+        panel->loadFriendScore_facebook();
+        deliver();
+    }
+    EXPECT_EQ(requestsTo("level=6&number=5"), 1u);
+    EXPECT_EQ(requestsTo("level=6"), 2u);
+}
+
+TEST_F(LeaderboardPanel, RepliesAfterOutChangeNothing) {
+    reply = R"([{"fbid": "r1", "id": "1", "name": "Ann", "score": "900"}])";
+    FriendScoreNode* panel = FriendScoreNode::create();
+    panel->addToCurrentScene();
+    panel->load(3);
+    panel->out();
+    deliver();
+    EXPECT_TRUE(globalList(panel)->getItems().empty());
+}
+
+struct RecheckCase {
+    const char* name;
+    int best;
+    std::vector<std::pair<std::string, std::string>> rows;  // fbid, score
+    bool alreadyQueued;
+    bool queued;
+};
+
+class UploadRecheck : public LeaderboardPanel, public ::testing::WithParamInterface<RecheckCase> {};
+
+TEST_P(UploadRecheck, QueuesTheBestScoreOnlyWhenTheServerLacksIt) {
+    const RecheckCase& c = GetParam();
+    UserData::share()->setScore(9, c.best);
+    if (c.alreadyQueued) UserData::share()->setLevelSentToServerFail(9);
+    reply = "[]";
+    FriendScoreNode* panel = open(9, false);
+    std::vector<FriendScoreNode::Row> rows;
+    for (const auto& [id, score] : c.rows) rows.push_back({{"fbid", id}, {"score", score}});
+    panel->checkSentScoreToServer("me", rows);
+    EXPECT_EQ(UserData::share()->haveSetLevelSentToServerFail(9), c.queued);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UploadRecheck,
+    ::testing::Values(
+        RecheckCase{"OwnRowMissingAndALowerScore", 500, {{"a", "900"}, {"b", "400"}}, false, true},
+        RecheckCase{"OwnRowListed", 500, {{"a", "900"}, {"me", "300"}, {"b", "100"}}, false, false},
+        RecheckCase{"OnlyHigherScores", 500, {{"a", "900"}, {"b", "800"}}, false, false},
+        RecheckCase{"NoRows", 500, {}, false, false},
+        RecheckCase{"AlreadyQueued", 500, {{"me", "500"}}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
