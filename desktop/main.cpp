@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,18 @@ std::string screenName(engine::Scene* scene) {
     return text;
 }
 
+// Overlays go on the running scene by name ("GameWin", "PauseLayer"): each is logged once per
+// scene when it first shows.
+void logNewOverlays(engine::Scene* scene, std::set<std::string>& announced) {
+    if (!scene) return;
+    const auto& children = scene->getChildren();
+    for (size_t i = 1; i < children.size(); ++i) {
+        const std::string& name = children[i]->getName();
+        if (!name.empty() && announced.insert(name).second)
+            engine::logInfo("screen: %s", name.c_str());
+    }
+}
+
 bool isLevelRunning(engine::Scene* scene) {
     return scene && scene->getChildByName("GameLayer");
 }
@@ -221,6 +234,7 @@ int main(int argc, char** argv) {
     size_t next = 0, nextTap = 0;
     long levelStart = -1;  // the frame in which the first level came on stage
     engine::Scene* shown = nullptr;
+    std::set<std::string> overlays;  // announced on the scene shown
     long frame = 0;
     for (; frame < frames; ++frame) {
         std::vector<HostEvent> input;
@@ -236,9 +250,11 @@ int main(int argc, char** argv) {
         engine::Scene* running = director->getRunningScene();
         if (running != shown) {
             shown = running;
+            overlays.clear();
             engine::logInfo("scene: %s", screenName(running).c_str());
             if (levelStart < 0 && isLevelRunning(running)) levelStart = frame;
         }
+        logNewOverlays(running, overlays);
         options.screenshots.takeDue((frame + 1) * interval);
         if (window) {
             window->present();
