@@ -47,6 +47,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->_fixedPriority = 0;
     listener->_order = _order++;
     _listeners.push_back(listener);
+    ++_listenersVersion;
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
@@ -58,6 +59,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->_fixedPriority = fixedPriority == 0 ? 1 : fixedPriority;
     listener->_order = _order++;
     _listeners.push_back(listener);
+    ++_listenersVersion;
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(
@@ -110,6 +112,7 @@ void EventDispatcher::purge() {
     _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(),
                                     [](EventListener* l) { return l->_removed; }),
                      _listeners.end());
+    ++_listenersVersion;
     for (EventListener* l : dropped) {
         l->_registered = false;
         l->_removed = false;
@@ -131,8 +134,9 @@ bool EventDispatcher::isListening(const EventListener* l) const {
     // it: a physics contact heard at begin must be heard at its separate too.
     bool aimed = l->getType() != EventListener::Type::CUSTOM;
     if (aimed && !node->isVisibleInTree()) return false;
-    Scene* running = Director::getInstance()->getRunningScene();
-    return running && node->getScene() == running;
+    const Node* root = node;
+    while (root->getParent()) root = root->getParent();
+    return root == Director::getInstance()->getRunningScene();
 }
 
 namespace {
@@ -147,20 +151,31 @@ void numberNodes(Node* node, std::unordered_map<const Node*, unsigned>& order, u
 }
 }  // namespace
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) const {
-    std::vector<EventListener*> result;
+const std::vector<EventListener*>& EventDispatcher::sortedListeners(
+    EventListener::Type type) const {
+    SortedListeners& sorted = _sorted[size_t(type)];
+    const Scene* running = Director::getInstance()->getRunningScene();
+    if (sorted.listenersVersion == _listenersVersion && sorted.scene == running &&
+        sorted.sceneGraphVersion == Node::getSceneGraphVersion()) {
+        return sorted.listeners;
+    }
+    std::vector<EventListener*>& result = sorted.listeners;
+    result.clear();
     for (EventListener* l : _listeners)
-        if (l->getType() == type && isListening(l)) result.push_back(l);
+        if (l->getType() == type) result.push_back(l);
     std::unordered_map<const Node*, unsigned> order;
     bool needOrder = std::any_of(result.begin(), result.end(),
                                  [](EventListener* l) { return l->_fixedPriority == 0; });
-    if (needOrder) {
+    if (needOrder && running) {
         unsigned counter = 0;
-        if (Scene* running = Director::getInstance()->getRunningScene())
-            numberNodes(running, order, counter);
+        numberNodes(const_cast<Scene*>(running), order, counter);
     }
     auto rank = [&](EventListener* l) {
         return l->_fixedPriority < 0 ? 0 : l->_fixedPriority == 0 ? 1 : 2;
+    };
+    auto place = [&](const Node* node) {
+        auto it = order.find(node);
+        return it == order.end() ? 0u : it->second;
     };
     std::stable_sort(result.begin(), result.end(), [&](EventListener* a, EventListener* b) {
         int ra = rank(a), rb = rank(b);
@@ -170,11 +185,23 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Typ
                 return a->_fixedPriority < b->_fixedPriority;
             return a->_order < b->_order;
         }
-        unsigned oa = order[a->_node], ob = order[b->_node];
+        unsigned oa = place(a->_node), ob = place(b->_node);
         if (oa != ob) return oa > ob;  // front-most first
         return a->_order > b->_order;  // the later listener of one node first
     });
-    for (EventListener* l : result) l->retain();
+    sorted.listenersVersion = _listenersVersion;
+    sorted.sceneGraphVersion = Node::getSceneGraphVersion();
+    sorted.scene = running;
+    return result;
+}
+
+std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) const {
+    std::vector<EventListener*> result;
+    for (EventListener* l : sortedListeners(type))
+        if (isListening(l)) {
+            l->retain();
+            result.push_back(l);
+        }
     return result;
 }
 

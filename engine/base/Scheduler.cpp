@@ -11,8 +11,15 @@ constexpr double kTimeEpsilon = 1e-6;
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback) {
     for (UpdateEntry& e : _updates) {
         if (e.target == target && !e.removed) {
-            e.priority = priority;
             e.callback = std::move(callback);
+            if (e.priority != priority) {
+                e.priority = priority;
+                if (_inUpdate) {
+                    _updatesUnsorted = true;
+                } else {
+                    sortUpdates();
+                }
+            }
             return;
         }
     }
@@ -24,6 +31,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
         });
     if (_inUpdate) {
         _updates.push_back(std::move(entry));  // sorted in after the pass
+        _updatesUnsorted = true;
     } else {
         _updates.insert(pos, std::move(entry));
     }
@@ -31,7 +39,10 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
 
 void Scheduler::unscheduleUpdate(const void* target) {
     for (UpdateEntry& e : _updates)
-        if (e.target == target) e.removed = true;
+        if (e.target == target && !e.removed) {
+            e.removed = true;
+            _removedAny = true;
+        }
 }
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
@@ -51,13 +62,19 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
     for (Timer& t : _timers)
-        if (t.target == target && t.key == key) t.removed = true;
+        if (t.target == target && t.key == key && !t.removed) {
+            t.removed = true;
+            _removedAny = true;
+        }
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
     unscheduleUpdate(target);
     for (Timer& t : _timers)
-        if (t.target == target) t.removed = true;
+        if (t.target == target && !t.removed) {
+            t.removed = true;
+            _removedAny = true;
+        }
     _paused.erase(target);
 }
 
@@ -98,24 +115,35 @@ void Scheduler::update(float dt) {
         if (t.elapsed >= t.interval) t.elapsed = 0;
         ++t.fired;
         bool last = t.repeat != REPEAT_FOREVER && t.fired > t.repeat;
-        if (last) t.removed = true;
+        if (last) t.removed = _removedAny = true;
         Callback cb = t.callback;
         // An every-frame timer (interval 0) hears the frame's time, like an update.
         cb(static_cast<float>(std::max(due, static_cast<double>(dt))));
     }
     _inUpdate = false;
 
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
-                                  [](const UpdateEntry& e) { return e.removed; }),
-                   _updates.end());
+    if (_removedAny) {
+        _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
+                                      [](const UpdateEntry& e) { return e.removed; }),
+                       _updates.end());
+        _timers.erase(std::remove_if(_timers.begin(), _timers.end(),
+                                     [](const Timer& t) { return t.removed; }),
+                      _timers.end());
+        _removedAny = false;
+    }
+    if (_updatesUnsorted) {
+        sortUpdates();
+        _updatesUnsorted = false;
+    }
+    for (size_t i = _timers.size(); i > 0 && _timers[i - 1].fresh; --i)
+        _timers[i - 1].fresh = false;
+}
+
+void Scheduler::sortUpdates() {
     std::stable_sort(
         _updates.begin(), _updates.end(), [](const UpdateEntry& a, const UpdateEntry& b) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
         });
-    _timers.erase(
-        std::remove_if(_timers.begin(), _timers.end(), [](const Timer& t) { return t.removed; }),
-        _timers.end());
-    for (Timer& t : _timers) t.fresh = false;
 }
 
 void Scheduler::performFunctionInGameThread(std::function<void()> fn) {
@@ -136,6 +164,7 @@ size_t Scheduler::runQueuedFunctions() {
 void Scheduler::clearForTest() {
     _updates.clear();
     _timers.clear();
+    _updatesUnsorted = _removedAny = false;
     _paused.clear();
     std::lock_guard<std::mutex> lock(_queueMutex);
     _queued.clear();

@@ -63,11 +63,15 @@ private:
         bool fresh = true;  // added during the current pass
     };
 
+    void sortUpdates();
+
     std::vector<UpdateEntry> _updates;
     std::vector<Timer> _timers;
     std::unordered_map<const void*, bool> _paused;
     unsigned _order = 0;
     bool _inUpdate = false;
+    bool _updatesUnsorted = false;  // an update came or changed priority during a pass
+    bool _removedAny = false;       // something to sweep after the pass
 
     std::mutex _queueMutex;
     std::vector<std::function<void()>> _queued;

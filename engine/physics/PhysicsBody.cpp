@@ -218,11 +218,17 @@ void PhysicsBody::syncFromNode() {
     double angle = -degreesToRadians(p.rotation);
     cpBodySetAngle(_body, angle);
     cpBodySetPosition(_body, cpvadd(toCp(p.position), rotated(_positionOffset, angle)));
+    _metPosition = fromCp(cpBodyGetPosition(_body));
+    _metAngle = cpBodyGetAngle(_body);
 }
 
 void PhysicsBody::syncToNode() {
     if (!_node || !_dynamic) return;
     double angle = cpBodyGetAngle(_body);
+    const Vec2 position = fromCp(cpBodyGetPosition(_body));
+    if (_placementKnown && position == _metPosition && angle == _metAngle) return;
+    _metPosition = position;
+    _metAngle = angle;
     Vec2 world = fromCp(cpvsub(cpBodyGetPosition(_body), rotated(_positionOffset, angle)));
     Node* parent = _node->getParent();
     _node->setPosition(parent ? parent->convertToNodeSpace(world) : world);

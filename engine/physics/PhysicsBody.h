@@ -168,6 +168,10 @@ private:
     Vec2 _positionOffset;
     Placement _lastPlacement;
     bool _placementKnown = false;
+    // Where the body was when it last met its node (either way): a body still there has
+    // nothing to give its node.
+    Vec2 _metPosition;
+    double _metAngle = 0;
     bool _dynamic = true;
     bool _rotationEnabled = true;
     bool _gravityEnabled = true;

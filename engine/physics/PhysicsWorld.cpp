@@ -100,18 +100,19 @@ void PhysicsWorld::update(float dt) {
 void PhysicsWorld::step(float dt) {
     RefPtr<PhysicsWorld> keep(this);
     if (dt > 0 && _speed > 0) {
+        // The world stays locked throughout, so the body list cannot change under the loops:
+        // what a node's move or a callback adds or removes waits for the end of the substep or
+        // of the step.
         ++_depth;
-        std::vector<RefPtr<PhysicsBody>> bodies(_bodies.begin(), _bodies.end());
-        for (auto& body : bodies) body->syncFromNode();
+        for (PhysicsBody* body : _bodies) body->syncFromNode();
         double substep = static_cast<double>(dt) * _speed / _substeps;
         for (int i = 0; i < _substeps; ++i) {
             for (PhysicsBody* body : _bodies) body->applyFrameForces();
             cpSpaceStep(_space, substep);
             runDeferred();
         }
+        for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->syncToNode();
         --_depth;
-        bodies.assign(_bodies.begin(), _bodies.end());
-        for (auto& body : bodies) body->syncToNode();
     }
     for (PhysicsBody* body : _bodies) body->resetForces();
     runDeferred();

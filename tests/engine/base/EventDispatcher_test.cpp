@@ -152,3 +152,32 @@ TEST_F(InputTest, ArrowAndEnterKeysReachAKeyboardListener) {
     EXPECT_EQ(static_cast<int>(EventKeyboard::KeyCode::KEY_DOWN_ARROW), 29);
     EXPECT_EQ(static_cast<int>(EventKeyboard::KeyCode::KEY_ENTER), 164);
 }
+
+TEST_F(InputTest, TheOrderFollowsTheSceneWhenItChangesBetweenTouches) {
+    auto touchDown = [&] {
+        heard.clear();
+        director()->queueTouchBegan(1, Vec2(1, 1));
+        director()->queueTouchEnded(1, Vec2(1, 1));
+        frames(1);
+        return heard;
+    };
+    using Heard = std::vector<std::string>;
+    Node* a = addNode(scene, 0);
+    Node* b = addNode(scene, 1);
+    listen(a, "a", false, false);
+    listen(b, "b", false, false);
+    EXPECT_EQ(touchDown(), (Heard{"b began", "a began"}));
+    a->setLocalZOrder(2);
+    EXPECT_EQ(touchDown(), (Heard{"a began", "b began"}));
+    listen(addNode(scene, 3), "c", false, false);
+    EXPECT_EQ(touchDown(), (Heard{"c began", "a began", "b began"}));
+    b->removeFromParent();
+    // The next scene's own order: its listeners were added front first.
+    RefPtr<Scene> next = Scene::create();
+    listen(addNode(next.get(), 1), "front", false, false);
+    listen(addNode(next.get(), 0), "back", false, false);
+    EXPECT_EQ(touchDown(), (Heard{"c began", "a began"}));
+    director()->replaceScene(next.get());
+    frames(1);
+    EXPECT_EQ(touchDown(), (Heard{"front began", "back began"}));
+}

@@ -103,3 +103,41 @@ TEST_F(SchedulerTest, CallbacksHearTheTimeThatPassed) {
     EXPECT_FLOAT_EQ(everyFrame.back(), 1.0f / 60);
     EXPECT_EQ(everyHalfSecond, (std::vector<float>{0.5f}));
 }
+
+TEST(SchedulerOrder, UpdatesRunByPriorityAndTakeANewOneFromTheNextFrame) {
+    Scheduler scheduler;
+    std::string ran;
+    int a, b, c;
+    auto noting = [&](char name) { return [&ran, name](float) { ran += name; }; };
+    scheduler.scheduleUpdate(&a, 1, false, noting('a'));
+    scheduler.scheduleUpdate(&b, 2, false, noting('b'));
+    scheduler.update(0.1f);
+    EXPECT_EQ(ran, "ab");
+
+    scheduler.scheduleUpdate(&b, 0, false, noting('b'));  // between frames
+    ran.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(ran, "ba");
+
+    // From inside the pass: a new update and a priority change wait for the next frame.
+    scheduler.scheduleUpdate(&b, 0, false, [&](float) {
+        ran += 'b';
+        scheduler.scheduleUpdate(&c, -1, false, noting('c'));
+    });
+    ran.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(ran, "ba");
+    ran.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(ran, "cba");
+    scheduler.scheduleUpdate(&b, 0, false, [&](float) {
+        ran += 'b';
+        scheduler.scheduleUpdate(&a, -2, false, noting('a'));
+    });
+    ran.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(ran, "cba");
+    ran.clear();
+    scheduler.update(0.1f);
+    EXPECT_EQ(ran, "acb");
+}

@@ -354,4 +354,47 @@ TEST_F(PhysicsTest, DisabledGravityBodyKeepsItsVelocity) {
     EXPECT_NEAR(falling->getPhysicsBody()->getVelocity().y, -98, 0.5f);
 }
 
+// Counts the places the physics layer gives it.
+class CountingNode : public Node {
+public:
+    static CountingNode* create() { return createAutoreleased<CountingNode>(); }
+    void setPosition(const Vec2& position) override {
+        ++moves;
+        Node::setPosition(position);
+    }
+    using Node::setPosition;
+    int moves = 0;
+};
+
+TEST_F(PhysicsTest, OnlyABodyThatMovedPlacesItsNode) {
+    // A turned and scaled map makes every conversion from world to map space inexact.
+    Node* map = Node::create();
+    map->setRotation(30);
+    map->setScale(1.3f);
+    scene->addChild(map);
+    auto add = [&](const Vec2& at) {
+        CountingNode* node = CountingNode::create();
+        node->setPosition(at);
+        auto* body = PhysicsBody::createCircle(10, kSolid);
+        body->setGravityEnable(false);
+        node->setPhysicsBody(body);
+        map->addChild(node);
+        node->moves = 0;
+        return node;
+    };
+    CountingNode* still = add(Vec2(100.3f, 20.7f));
+    CountingNode* moving = add(Vec2(-200.1f, 50.2f));
+    moving->getPhysicsBody()->setVelocity(Vec2(30, 0));
+    for (int i = 0; i < 30; ++i) {
+        map->setPosition(map->getPosition() + Vec2(-1.37f, 0.11f));  // the camera scrolls
+        frames(1);
+    }
+    EXPECT_EQ(still->moves, 0);
+    EXPECT_EQ(still->getPosition(),
+              Vec2(100.3f, 20.7f));  // exactly: no round trip through the world
+    EXPECT_TRUE(still->getPhysicsBody()->getPosition().fuzzyEquals(
+        map->convertToWorldSpace(Vec2(100.3f, 20.7f)), 0.001f));
+    EXPECT_EQ(moving->moves, 30);
+}
+
 }  // namespace
