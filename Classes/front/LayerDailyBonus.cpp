@@ -133,8 +133,10 @@ void LayerDailyBonus::reward(int day) {
 }
 
 void LayerDailyBonus::claim(int index, engine::Node* cell) {
-    // The button stays disabled after a claim; this also stops a second tap of the same touch.
+    // One claim a day is the store's rule, not only the button's: a tap that reaches the button
+    // after today's claim pays nothing.
     if (!_claimButton || !_claimButton->isEnabled()) return;
+    if (!DailyEvents::getInstance()->isDailySignInBonus()) return;
     Sound::share()->PlaySoundEffect("click");
     if (_todayLabel) _todayLabel->setVisible(true);
     if (engine::Node* dark = cell->getChildByName("blackPanel")) dark->setVisible(true);

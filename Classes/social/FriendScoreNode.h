@@ -42,6 +42,8 @@ public:
     void in();
     void showAlertUseChallenge();
 
+    int getLevel() const { return _level; }
+
     virtual bool getLoadGlobal() const { return _loadGlobal; }
     virtual void setLoadGlobal(bool sent) { _loadGlobal = sent; }
     virtual bool getLoadFB() const { return _loadFB; }

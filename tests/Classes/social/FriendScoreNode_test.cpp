@@ -6,12 +6,14 @@
 #include "KrUtils.h"
 #include "engine/base/FileUtils.h"
 #include "engine/network/HttpClient.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/LayerChallenge.h"
+#include "social/SocialSettings.h"
 
 namespace {
 
@@ -202,6 +204,49 @@ TEST_F(LeaderboardPanel, SignedOutFriendsTabShowsTheSignInPromptAndAsksNothing) 
     deliver();
     EXPECT_FALSE(shown(panel, {"csb", "fbLogin", "fb_info"}));
     EXPECT_EQ(requestsTo("level=2"), 1u);
+}
+
+TEST_F(LeaderboardPanel, FriendsTabListsFriendsAndThePlayerByTheirFacebookNames) {
+    engine::FacebookStandIn* plugin = engine::FacebookStandIn::getInstance();
+    engine::FacebookStandIn::Account me;
+    me.userId = "501";
+    me.accessToken = "token";
+    me.name = "Ann";
+    plugin->setAccount(me);
+    auto user = [](const char* id, const char* name) {
+        sdkbox::FBGraphUser friendUser;
+        friendUser.setUserId(id);
+        friendUser.setName(name);
+        return friendUser;
+    };
+    plugin->setFriends({user("5", "Bo"), user("6", "Cy")});
+    SocialSettings::setForTest(
+        {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
+    FacebookAgent::getInstance()->init("app", "secret");
+    int owner = 0;
+    SdkboxAgent::getInstance()->pushClassName(&owner);
+    FacebookAgent::getInstance()->login(&owner, {}, {});
+    for (int i = 0; i < 12; ++i) deliver();
+    ASSERT_TRUE(FacebookAgent::getInstance()->isLoggedIn());
+
+    reply = R"([{"fbid": "6", "id": "1", "score": "800"},
+                {"fbid": "stranger", "id": "2", "score": "700"},
+                {"fbid": "501", "id": "3", "score": "600"}])";
+    FriendScoreNode* panel = open(4, true);
+    EXPECT_EQ(requestsTo("level=4&number=5"), 0u);
+    auto* friends =
+        dynamic_cast<engine::ui::ListView*>(find(panel, {"csb", "fbLogin"})->getChildren().back());
+    ASSERT_NE(friends, nullptr);
+    ASSERT_TRUE(friends->isVisible());
+    const auto& rows = friends->getItems();
+    ASSERT_EQ(rows.size(), 2u);  // the stranger takes no rank
+    EXPECT_EQ(textOf(rows[0], {"name"}), "Cy");
+    EXPECT_EQ(textOf(rows[1], {"name"}), "Ann");
+    EXPECT_EQ(textOf(rows[1], {"number"}), "2");
+    EXPECT_FALSE(shown(rows[0], {"Panel_1"}));
+    EXPECT_TRUE(shown(rows[1], {"Panel_1"}));
+    for (engine::Node* row : rows) EXPECT_FALSE(shown(row, {"btn_challenge"}));
+    engine::FacebookStandIn::resetForTest();
 }
 
 TEST_F(LeaderboardPanel, EachTabAsksOnce) {

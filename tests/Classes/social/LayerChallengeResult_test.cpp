@@ -50,10 +50,10 @@ struct OutcomeCase {
     const char* ribbon;
 };
 
-class ChallengeOutcome : public ChallengeResult,
-                         public ::testing::WithParamInterface<OutcomeCase> {};
+class ChallengeResultOutcome : public ChallengeResult,
+                               public ::testing::WithParamInterface<OutcomeCase> {};
 
-TEST_P(ChallengeOutcome, PaysAndCountsAsTheOutcomeSays) {
+TEST_P(ChallengeResultOutcome, PaysAndCountsAsTheOutcomeSays) {
     const OutcomeCase& c = GetParam();
     LayerChallengeResult* popup = open(c.outcome, c.bet, c.coinsAfterBet);
     const char* rivalPanel = std::string(c.ownPanel) == "Panel_1" ? "Panel_2" : "Panel_1";
@@ -73,7 +73,7 @@ TEST_P(ChallengeOutcome, PaysAndCountsAsTheOutcomeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, ChallengeOutcome,
+    Outcomes, ChallengeResultOutcome,
     ::testing::Values(OutcomeCase{1, 25, 100, "Panel_1", "+125", 250, "125", "250", "You Win"},
                       OutcomeCase{1, 15, 100, "Panel_1", "+75", 190, "115", "190", "You Win"},
                       OutcomeCase{-1, 20, 80, "Panel_2", "-20", 80, "100", "80", "You Lose"},

@@ -1,0 +1,114 @@
+#include <string>
+
+#include "FrontTest.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextBMFont.h"
+#include "front/LayerDailyBonus.h"
+#include "services/DailyEvents.h"
+#include "services/UserData.h"
+
+class LayerDailyBonusTest : public FrontTest {
+protected:
+    void SetUp() override {
+        FrontTest::SetUp();
+        clock().setLocalTime(2026, 12, 20, 10, 0, 0);
+        runEmptyScene();
+    }
+    // `days` cells claimed, the last one on `lastDay` of the month before today (or this one).
+    void claimed(int days, int month, int lastDay) {
+        clock().setLocalTime(2026, month, lastDay, 10, 0, 0);
+        DailyEvents::getInstance()->setSignInBonusDayNumber(days);
+        DailyEvents::getInstance()->setDailySignInBonusDay();
+    }
+    LayerDailyBonus* open() {
+        LayerDailyBonus* popup = LayerDailyBonus::create();
+        scene()->addChild(popup, 5);
+        frames(40);
+        return popup;
+    }
+    static engine::Node* cell(LayerDailyBonus* popup, int index) {
+        return popup->getScrollView()->getChildByTag(index);
+    }
+    static std::string value(LayerDailyBonus* popup, int index) {
+        auto* label =
+            dynamic_cast<engine::ui::TextBMFont*>(cell(popup, index)->getChildByName("lbValue"));
+        return label ? label->getString() : "<none>";
+    }
+    static bool dark(LayerDailyBonus* popup, int index) {
+        return cell(popup, index)->getChildByName("blackPanel")->isVisible();
+    }
+};
+
+TEST_F(LayerDailyBonusTest, CellsShowTheRewardOfTheirDay) {
+    LayerDailyBonus* popup = open();
+    struct Case {
+        int day;
+        const char* label;
+        const char* picture;  // null: the cell's own
+    };
+    for (const Case& c :
+         {Case{1, "x 20", nullptr}, Case{5, "x 100", nullptr}, Case{6, "x 6", "btnDailyItem1.png"},
+          Case{11, "x 220", nullptr}, Case{12, "x 5", "btnDailyItem2.png"},
+          Case{17, "x 340", nullptr}, Case{18, "x 4", "btnDailyItem3.png"},
+          Case{20, "x 460", nullptr}, Case{23, "x 700", nullptr},
+          Case{24, "x 4", "btnDailyItem4.png"}, Case{25, "x 800", nullptr}}) {
+        engine::Node* here = cell(popup, c.day - 1);
+        ASSERT_NE(here, nullptr) << c.day;
+        EXPECT_EQ(value(popup, c.day - 1), c.label) << c.day;
+        auto* button = dynamic_cast<engine::ui::Button*>(here->getChildByName("btn"));
+        EXPECT_EQ(button->getNormalFile() == (c.picture ? c.picture : "ui/daily_cell.png"), true)
+            << c.day << " " << button->getNormalFile();
+        EXPECT_EQ(here->getChildByName("pn")->isVisible(), c.picture != nullptr) << c.day;
+    }
+    EXPECT_EQ(cell(popup, 7)->getPosition(), engine::Vec2(240, 360));
+}
+
+TEST_F(LayerDailyBonusTest, OneClaimADaySavedAtOnce) {
+    LayerDailyBonus* popup = open();
+    EXPECT_FALSE(popup->getTodayLabel()->isVisible());
+    tap(popup->getClaimButton());
+    EXPECT_EQ(UserData::share()->getCoin(), 20);
+    EXPECT_EQ(DailyEvents::getInstance()->getSignInBonusDayNumber(), 1);
+    EXPECT_TRUE(dark(popup, 0));
+    EXPECT_TRUE(popup->getTodayLabel()->isVisible());
+    tap(popup->getClaimButton());
+    popup->getClaimButton()->setEnabled(true);  // even a button made pressable again pays once
+    tap(popup->getClaimButton());
+    EXPECT_EQ(UserData::share()->getCoin(), 20);
+
+    restart();
+    UserData::share()->Load();
+    EXPECT_EQ(UserData::share()->getCoin(), 20);
+
+    // Opened again the same day: the claimed cell is dark and the button is off.
+    runEmptyScene();
+    LayerDailyBonus* again = open();
+    EXPECT_TRUE(dark(again, 0));
+    EXPECT_FALSE(dark(again, 1));
+    EXPECT_TRUE(again->getTodayLabel()->isVisible());
+    EXPECT_FALSE(again->getClaimButton()->isEnabled());
+}
+
+TEST_F(LayerDailyBonusTest, TheSixthDayGivesSixOfItemOne) {
+    claimed(5, 12, 19);
+    clock().setLocalTime(2026, 12, 20, 10, 0, 0);
+    UserData::share()->saveItemAmount(1, 2);
+    LayerDailyBonus* popup = open();
+    EXPECT_TRUE(dark(popup, 4));
+    EXPECT_FALSE(dark(popup, 5));
+    tap(popup->getClaimButton());
+    EXPECT_EQ(UserData::share()->getItemAmount(1, 0), 8);
+    EXPECT_EQ(UserData::share()->getCoin(), 0);
+}
+
+TEST_F(LayerDailyBonusTest, TheCalendarStartsAgainAfterItsLastDayInANewMonth) {
+    claimed(25, 11, 28);
+    clock().setLocalTime(2026, 12, 2, 10, 0, 0);
+    LayerDailyBonus* popup = open();
+    EXPECT_FALSE(dark(popup, 0));
+    EXPECT_FALSE(dark(popup, 24));
+    ASSERT_TRUE(popup->getClaimButton()->isEnabled());
+    tap(popup->getClaimButton());
+    EXPECT_EQ(UserData::share()->getCoin(), 20);
+    EXPECT_EQ(DailyEvents::getInstance()->getSignInBonusDayNumber(), 1);
+}
