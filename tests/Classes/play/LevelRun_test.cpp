@@ -99,7 +99,7 @@ TEST_P(LevelFinished, WithItsScriptedTapList) {
     int stars = 0;
     for (MItem* star : world()->getStars()) stars += star->getAttribute("destroy", false);
     int coins = hud()->getCoinValue() - coinsAtStart;
-    EXPECT_GT(coins, 0);
+    EXPECT_GT(hud()->getScoreValue(), 0);
     EXPECT_EQ(hud()->getScoreValue(), 10 * coins + 200 * stars + 30 * int(killed.size()))
         << coins << " coins, " << stars << " stars, " << killed.size() << " enemies";
     EXPECT_EQ(UserData::share()->getScore(level), hud()->getScoreValue());

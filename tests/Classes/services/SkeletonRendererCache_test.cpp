@@ -115,12 +115,14 @@ TEST_F(SkeletonRendererCacheTest, MissingSkeletonsAndIndexesGiveNothing) {
 }
 
 TEST_F(SkeletonRendererCacheTest, TheBundledIndexLoadsEverySkeleton) {
-    cache()->loadAllSkeletonData("spineData.json");
-    // A skeleton asked for later would be loaded then; from a folder that does not exist only
-    // what the index loaded can be found.
-    cache()->setPath("no_such_folder/");
-    int listed = 0;
     std::string index = engine::FileUtils::getInstance()->getStringFromFile("spineData.json");
+    cache()->loadAllSkeletonData("spineData.json");
+    // A skeleton asked for later would be loaded then; with the resources gone only what the
+    // index loaded can be found.
+    std::filesystem::create_directories(writableDir() + "empty");
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::FileUtils::getInstance()->setResourceRoot(writableDir() + "empty");
+    int listed = 0;
     rapidjson::Document doc;
     doc.Parse(index.c_str());
     ASSERT_TRUE(doc.IsObject());
