@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <sys/socket.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -205,6 +207,13 @@ bool ScoreServer::start(const Options& options, int port, std::string& error) {
     _options = options;
     if (!_store.open(options.databasePath, error)) return false;
     _server = std::make_unique<httplib::Server>();
+    // The address may be reused after a restart, but the port is never shared with another
+    // listener (no SO_REUSEPORT): a second server on a taken port fails to start.
+    _server->set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    _server->set_tcp_nodelay(true);
     _server->set_payload_max_length(MAX_BODY_BYTES);
     _server->set_read_timeout(10, 0);
     _server->set_write_timeout(10, 0);

@@ -86,9 +86,11 @@ FacebookAgent::FBGraphUser toRecord(const sdkbox::FBGraphUser& user) {
     return record;
 }
 
-void sendGet(const std::string& url, engine::HttpRequest::ResponseCallback callback) {
+void sendGet(const std::string& url, engine::HttpRequest::ResponseCallback callback,
+             size_t maxBodyBytes = 0) {
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(url);
+    if (maxBodyBytes > 0) request->setMaxBodySize(maxBodyBytes);
     request->setRequestType(engine::HttpRequest::Type::GET);
     request->setResponseCallback(std::move(callback));
     engine::HttpClient::getInstance()->send(request);
@@ -427,13 +429,16 @@ void FacebookAgent::savePictureFromUrl(void* owner, const std::string& name, con
         return;
     }
     engine::RefPtr<FacebookAgent> self(this);
-    sendGet(url, [self, ticket, name, callback = std::move(callback)](
-                     engine::HttpClient*, engine::HttpResponse* response) {
-        if (!registry()->haveClassName(ticket)) return;
-        std::string path;
-        bool saved = self->savePicture(name, response, path);
-        if (callback) callback(saved, path);
-    });
+    sendGet(
+        url,
+        [self, ticket, name, callback = std::move(callback)](engine::HttpClient*,
+                                                             engine::HttpResponse* response) {
+            if (!registry()->haveClassName(ticket)) return;
+            std::string path;
+            bool saved = self->savePicture(name, response, path);
+            if (callback) callback(saved, path);
+        },
+        MAX_PICTURE_BYTES);
 }
 
 void FacebookAgent::savePictureFromUrl(const std::string& name, const std::string& url) {
@@ -486,16 +491,20 @@ std::string FacebookAgent::getPicturePath(const std::string& name) {
 }
 
 void FacebookAgent::getPictureFromUrl(const std::string& url) {
-    sendGet(url, [url](engine::HttpClient*, engine::HttpResponse* response) {
-        if (!response || !response->succeeded()) return;
-        const std::vector<char>& body = response->getBody();
-        if (body.size() > MAX_PICTURE_BYTES) return;
-        engine::RefPtr<engine::Image> image(engine::Image::create());
-        if (!image->initWithImageData(reinterpret_cast<const uint8_t*>(body.data()), body.size()))
-            return;
-        engine::RefPtr<engine::Texture2D> texture(
-            engine::Texture2D::createWithImage(image.get(), url));
-    });
+    sendGet(
+        url,
+        [url](engine::HttpClient*, engine::HttpResponse* response) {
+            if (!response || !response->succeeded()) return;
+            const std::vector<char>& body = response->getBody();
+            if (body.size() > MAX_PICTURE_BYTES) return;
+            engine::RefPtr<engine::Image> image(engine::Image::create());
+            if (!image->initWithImageData(reinterpret_cast<const uint8_t*>(body.data()),
+                                          body.size()))
+                return;
+            engine::RefPtr<engine::Texture2D> texture(
+                engine::Texture2D::createWithImage(image.get(), url));
+        },
+        MAX_PICTURE_BYTES);
 }
 
 // Shares and invitations

@@ -31,12 +31,6 @@ uint8_t scaled(uint8_t channel, uint8_t by) {
 }
 }  // namespace
 
-bool isPixelAligned(const AffineTransform& t) {
-    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
-    return std::fabs(t.a - 1) < 1e-4f && std::fabs(std::fabs(t.d) - 1) < 1e-4f &&
-           std::fabs(t.b) < 1e-4f && std::fabs(t.c) < 1e-4f && whole(t.tx) && whole(t.ty);
-}
-
 PictureRegion PictureRegion::ofTexture(Texture2D* texture) {
     PictureRegion region;
     if (!texture) return region;
@@ -176,6 +170,13 @@ void Renderer::applyTransform(const AffineTransform& t) {
     cairo_set_matrix(_cr, &m);
 }
 
+Rect Renderer::visibleRect(const DrawState& state) {
+    applyTransform(state.transform);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
+    return Rect(float(x1), float(y1), float(x2 - x1), float(y2 - y1));
+}
+
 void Renderer::fillRect(const DrawState& state, const Rect& rect, const Color4B& color) {
     float alpha = color.a / 255.0f * state.opacity;
     if (alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
@@ -201,6 +202,15 @@ void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, c
     local.tx = dest.origin.x;
     local.ty = dest.origin.y + dest.size.height;
     AffineTransform t = local.concat(state.transform);
+    // A picture moved but not scaled or turned lands on whole pixels: a scrolling map then
+    // shows no seams between its tiles, and Cairo copies instead of filtering.
+    bool unscaled = std::fabs(std::fabs(t.a) - 1) < 1e-4f &&
+                    std::fabs(std::fabs(t.d) - 1) < 1e-4f && std::fabs(t.b) < 1e-4f &&
+                    std::fabs(t.c) < 1e-4f;
+    if (unscaled) {
+        t.tx = std::round(t.tx);
+        t.ty = std::round(t.ty);
+    }
     applyTransform(t);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
     cairo_matrix_t m;
@@ -209,7 +219,7 @@ void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, c
     else
         cairo_matrix_init_translate(&m, region.rect.origin.x, region.rect.origin.y);
     cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, isPixelAligned(t) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_set_source(_cr, pattern);
     cairo_rectangle(_cr, 0, 0, w, h);
     if (opacity >= 1) {

@@ -95,6 +95,9 @@ public:
     void drawBitmapText(const DrawState& state, const std::string& text, const std::string& fntFile,
                         const Size& box);
 
+    // The part of the node's space (a bounding rectangle, y up) that can show on the target.
+    Rect visibleRect(const DrawState& state);
+
     cairo_t* context() const { return _cr; }
 
 private:
@@ -107,8 +110,5 @@ private:
     Renderer* _previous = nullptr;
     bool _active = false;
 };
-
-// Whether the transform moves pixels by whole steps without scaling or turning them.
-bool isPixelAligned(const AffineTransform& t);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/renderer/Renderer.h"
 
 namespace engine {
 
@@ -274,6 +275,63 @@ Rect SkeletonAnimation::getBoundingBox() const {
     if (_skeleton->getFlipX()) bounds.origin.x = -(bounds.origin.x + bounds.size.width);
     if (_skeleton->getFlipY()) bounds.origin.y = -(bounds.origin.y + bounds.size.height);
     return getNodeToParentTransform().applyToRect(bounds);
+}
+
+namespace {
+// Translate, then turn counter-clockwise, then scale, as a bone or attachment places itself.
+AffineTransform placed(float x, float y, float rotation, float scaleX, float scaleY) {
+    float r = degreesToRadians(rotation), c = std::cos(r), s = std::sin(r);
+    AffineTransform t;
+    t.a = c * scaleX;
+    t.b = s * scaleX;
+    t.c = -s * scaleY;
+    t.d = c * scaleY;
+    t.tx = x;
+    t.ty = y;
+    return t;
+}
+}  // namespace
+
+void SkeletonAnimation::draw(Renderer& renderer, const DrawState& state) {
+    SkeletonAtlas* atlas = _data->getAtlas();
+    if (!atlas) return;
+    const std::vector<SkeletonBone>& bones = _data->getBones();
+    std::vector<AffineTransform> world(bones.size());
+    AffineTransform mirror;
+    mirror.a = _skeleton->getFlipX() ? -1 : 1;
+    mirror.d = _skeleton->getFlipY() ? -1 : 1;
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const SkeletonBone& b = bones[i];
+        AffineTransform local = placed(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        world[i] = b.parent >= 0 && size_t(b.parent) < i ? local.concat(world[size_t(b.parent)])
+                                                         : local.concat(mirror);
+    }
+    const std::string& skin = _skeleton->getSkinName();
+    for (const SkeletonSlot& slot : _data->getSlots()) {
+        if (slot.attachment.empty() || size_t(slot.bone) >= world.size()) continue;
+        const SkeletonRegionAttachment* a =
+            skin.empty() ? nullptr : _data->findAttachment(skin, slot.name, slot.attachment);
+        if (!a) a = _data->findAttachment("default", slot.name, slot.attachment);
+        if (!a) continue;
+        const SkeletonAtlas::Region* region = atlas->findRegion(a->path);
+        if (!region || !region->texture) continue;
+        PictureRegion picture;
+        picture.texture = region->texture;
+        picture.rect = region->rect;
+        picture.rotated = region->rotated;
+        picture.offset = region->offset;
+        picture.originalSize = region->originalSize;
+        DrawState s = state;
+        s.transform = placed(a->x, a->y, a->rotation, a->scaleX, a->scaleY)
+                          .concat(world[size_t(slot.bone)])
+                          .concat(state.transform);
+        s.opacity = state.opacity * slot.color.a / 255.0f * a->color.a / 255.0f;
+        auto mul = [](uint8_t x, uint8_t y, uint8_t z) { return uint8_t(x * y / 255 * z / 255); };
+        s.color = Color3B(mul(state.color.r, slot.color.r, a->color.r),
+                          mul(state.color.g, slot.color.g, a->color.g),
+                          mul(state.color.b, slot.color.b, a->color.b));
+        renderer.drawPicture(s, picture, Rect(-a->width / 2, -a->height / 2, a->width, a->height));
+    }
 }
 
 }  // namespace engine

@@ -48,6 +48,8 @@ namespace engine {
 // set for that pair, else the default mix (0 unless set). Nothing is drawn, so a mix only
 // keeps the replaced entry as `getMixingFrom` until the mix time has passed.
 //
+// Drawing: see `draw`.
+//
 // Bounding box: the skeleton's declared bounds (mirrored with the skeleton) placed at the node,
 // in the parent's space; without declared bounds, a zero rectangle at the node's position.
 class SkeletonAnimation : public Node {
@@ -99,6 +101,10 @@ public:
 
     void update(float dt) override;
     void onEnter() override;
+    // The setup pose: each slot's region attachment (from the current skin, else the default
+    // skin) cut from the atlas, in slot order, mirrored with the skeleton. Animations do not
+    // move the bones here.
+    void draw(Renderer& renderer, const DrawState& state) override;
     Rect getBoundingBox() const override;
 
     bool init(SkeletonData* data);

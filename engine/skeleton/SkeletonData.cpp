@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <vector>
@@ -124,7 +125,101 @@ std::vector<std::string> readSkinNames(const Json& root) {
     return names;
 }
 
+// "RRGGBBAA" (or "RRGGBB"); white when malformed.
+Color4B colorFrom(const std::string& hex) {
+    if (hex.size() != 8 && hex.size() != 6) return Color4B::WHITE;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(hex.c_str(), &end, 16);
+    if (*end != '\0') return Color4B::WHITE;
+    if (hex.size() == 6) v = (v << 8) | 0xff;
+    return Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+}
+
+SkeletonRegionAttachment readRegion(const std::string& name, const Json& a) {
+    SkeletonRegionAttachment r;
+    r.path = textOr(a, "path", textOr(a, "name", name));
+    r.x = numberOr(a, "x", 0);
+    r.y = numberOr(a, "y", 0);
+    r.rotation = numberOr(a, "rotation", 0);
+    r.scaleX = numberOr(a, "scaleX", 1);
+    r.scaleY = numberOr(a, "scaleY", 1);
+    r.width = numberOr(a, "width", 0);
+    r.height = numberOr(a, "height", 0);
+    r.color = colorFrom(textOr(a, "color", ""));
+    return r;
+}
 }  // namespace
+
+void SkeletonData::readSetupPose(const Json& root) {
+    std::map<std::string, int> boneIndex;
+    auto bones = root.FindMember("bones");
+    if (bones != root.MemberEnd() && bones->value.IsArray()) {
+        for (const Json& b : bones->value.GetArray()) {
+            if (!b.IsObject()) continue;
+            SkeletonBone bone;
+            bone.name = textOr(b, "name", "");
+            auto parent = boneIndex.find(textOr(b, "parent", ""));
+            bone.parent = parent == boneIndex.end() ? -1 : parent->second;  // parents come first
+            bone.x = numberOr(b, "x", 0);
+            bone.y = numberOr(b, "y", 0);
+            bone.rotation = numberOr(b, "rotation", 0);
+            bone.scaleX = numberOr(b, "scaleX", 1);
+            bone.scaleY = numberOr(b, "scaleY", 1);
+            boneIndex[bone.name] = int(_bones.size());
+            _bones.push_back(bone);
+        }
+    }
+    auto slots = root.FindMember("slots");
+    if (slots != root.MemberEnd() && slots->value.IsArray()) {
+        for (const Json& sl : slots->value.GetArray()) {
+            if (!sl.IsObject()) continue;
+            auto bone = boneIndex.find(textOr(sl, "bone", ""));
+            if (bone == boneIndex.end()) continue;  // a slot on no bone cannot be placed
+            SkeletonSlot slot;
+            slot.name = textOr(sl, "name", "");
+            slot.bone = bone->second;
+            slot.attachment = textOr(sl, "attachment", "");
+            slot.color = colorFrom(textOr(sl, "color", ""));
+            _slots.push_back(slot);
+        }
+    }
+    auto readSkin = [this](const std::string& skin, const Json& slotsOfSkin) {
+        if (!slotsOfSkin.IsObject()) return;
+        for (auto sl = slotsOfSkin.MemberBegin(); sl != slotsOfSkin.MemberEnd(); ++sl) {
+            if (!sl->value.IsObject()) continue;
+            for (auto a = sl->value.MemberBegin(); a != sl->value.MemberEnd(); ++a) {
+                if (!a->value.IsObject() || textOr(a->value, "type", "region") != "region")
+                    continue;
+                _attachments[skin][sl->name.GetString()][a->name.GetString()] =
+                    readRegion(a->name.GetString(), a->value);
+            }
+        }
+    };
+    auto skins = root.FindMember("skins");
+    if (skins == root.MemberEnd()) return;
+    if (skins->value.IsObject()) {
+        for (auto it = skins->value.MemberBegin(); it != skins->value.MemberEnd(); ++it)
+            readSkin(it->name.GetString(), it->value);
+    } else if (skins->value.IsArray()) {
+        for (const Json& skin : skins->value.GetArray()) {
+            if (!skin.IsObject()) continue;
+            auto attachments = skin.FindMember("attachments");
+            if (attachments != skin.MemberEnd())
+                readSkin(textOr(skin, "name", ""), attachments->value);
+        }
+    }
+}
+
+const SkeletonRegionAttachment* SkeletonData::findAttachment(const std::string& skin,
+                                                             const std::string& slot,
+                                                             const std::string& name) const {
+    auto s = _attachments.find(skin);
+    if (s == _attachments.end()) return nullptr;
+    auto sl = s->second.find(slot);
+    if (sl == s->second.end()) return nullptr;
+    auto a = sl->second.find(name);
+    return a == sl->second.end() ? nullptr : &a->second;
+}
 
 SkeletonData* SkeletonData::create(const std::string& jsonPath, const std::string& atlasPath) {
     FileUtils* files = FileUtils::getInstance();
@@ -137,7 +232,9 @@ SkeletonData* SkeletonData::create(const std::string& jsonPath, const std::strin
         logError("skeleton %s: atlas %s not found", jsonPath.c_str(), atlasPath.c_str());
         return nullptr;
     }
-    return createFromJson(json, jsonPath);
+    SkeletonData* data = createFromJson(json, jsonPath);
+    if (data) data->_atlas = SkeletonAtlas::create(atlasPath);
+    return data;
 }
 
 SkeletonData* SkeletonData::createFromJson(const std::string& json, const std::string& name) {
@@ -163,6 +260,7 @@ bool SkeletonData::init(const std::string& json, const std::string& name) {
         }
     }
     _skins = readSkinNames(root);
+    readSetupPose(root);
     auto animations = root.FindMember("animations");
     if (animations != root.MemberEnd() && animations->value.IsObject()) {
         const auto defaults = readEventDefaults(root);

@@ -1,9 +1,13 @@
 #pragma once
+#include <rapidjson/fwd.h>
+
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/skeleton/SkeletonAtlas.h"
 
 namespace engine {
 
@@ -23,12 +27,31 @@ struct SkeletonAnimationInfo {
     std::vector<SkeletonEvent> events;  // ascending by time, file order among equal times
 };
 
-// What a skeleton JSON file says that matters without drawing: animations with durations and
-// event keys, skin names and the declared bounds. Loaded once and shared by reference: every
-// animation node retains the data it plays, so a cache may let go of it at any time.
+// The setup pose: bones (parents before children), slots in draw order, and the region
+// attachments of each skin by slot and attachment name. Other attachment kinds are left out.
+struct SkeletonBone {
+    std::string name;
+    int parent = -1;
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;  // rotation counter-clockwise
+};
+struct SkeletonSlot {
+    std::string name;
+    int bone = 0;
+    std::string attachment;  // shown in the setup pose; "" for none
+    Color4B color = Color4B::WHITE;
+};
+struct SkeletonRegionAttachment {
+    std::string path;  // the atlas region
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+    Color4B color = Color4B::WHITE;
+};
+
+// What a skeleton JSON file says: animations with durations and event keys, skin names, the
+// declared bounds and the setup pose, plus the regions of its atlas that drawing uses. Loaded
+// once and shared by reference: every animation node retains the data it plays, so a cache
+// may let go of it at any time.
 //
-// The atlas must exist next to the skeleton (a skeleton without one is broken content) but
-// its content is not read, since nothing is drawn.
+// The atlas must exist next to the skeleton (a skeleton without one is broken content).
 class SkeletonData : public Ref {
 public:
     // Autoreleased; null with an error logged when a file is missing or the JSON is malformed.
@@ -49,14 +72,30 @@ public:
     bool hasDeclaredSize() const { return _hasDeclaredSize; }
     const Rect& getDeclaredBounds() const { return _declaredBounds; }
 
+    const std::vector<SkeletonBone>& getBones() const { return _bones; }
+    const std::vector<SkeletonSlot>& getSlots() const { return _slots; }
+    // The region attachment of a slot in a skin; null when that skin has none there.
+    const SkeletonRegionAttachment* findAttachment(const std::string& skin, const std::string& slot,
+                                                   const std::string& name) const;
+    // Null for data made from JSON alone.
+    SkeletonAtlas* getAtlas() const { return _atlas.get(); }
+
     bool init(const std::string& json, const std::string& name);
 
 private:
+    void readSetupPose(const rapidjson::Value& root);
+
     std::string _name;
     std::vector<SkeletonAnimationInfo> _animations;
     std::vector<std::string> _skins;
     bool _hasDeclaredSize = false;
     Rect _declaredBounds;
+    std::vector<SkeletonBone> _bones;
+    std::vector<SkeletonSlot> _slots;
+    // skin -> slot -> attachment name -> attachment
+    std::map<std::string, std::map<std::string, std::map<std::string, SkeletonRegionAttachment>>>
+        _attachments;
+    RefPtr<SkeletonAtlas> _atlas;
 };
 
 }  // namespace engine

@@ -41,6 +41,10 @@ public:
     const Value& getProperty(const std::string& name) const { return valueAt(_properties, name); }
     const ValueMap& getProperties() const { return _properties; }
 
+    // Draws the tiles that can show, each from its map's tileset picture, flips applied; a tile
+    // of a taller tileset stands on the bottom of its cell.
+    void draw(Renderer& renderer, const DrawState& state) override;
+
     bool init(const std::string& name, int width, int height, std::vector<uint32_t> gids,
               ValueMap properties);
 

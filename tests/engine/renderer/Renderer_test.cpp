@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "engine/base/Director.h"
@@ -13,6 +14,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextMetric.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/tmx/TmxLayer.h"
+#include "engine/tmx/TmxMap.h"
 #include "engine/ui/ScrollView.h"
 #include "support/EngineTest.h"
 #include "support/Pixels.h"
@@ -267,4 +271,89 @@ TEST_F(RendererTest, VisitsOutsideARenderTextureDrawNothing) {
     layer->visit();
     RefPtr<Image> image(target->newImage());
     EXPECT_EQ(pixels::inkInside(image.get(), Rect(0, 0, 10, 10)), 0);
+}
+
+TEST_F(RendererTest, ATileLayerDrawsEachCellsTileFromTheTileset) {
+    // Tiles of 8 x 8 in a 16 x 16 picture: gid 1 red on its left half and black on its right,
+    // 2 green (top row), 3 blue, 4 white.
+    const Color4B BLACK(0, 0, 0, 255);
+    pixels::writePicture(writableDir() + "tiles.png", 16, 16, [&](int x, int y) {
+        if (y < 8) return x < 4 ? RED : x < 8 ? BLACK : GREEN;
+        return x < 8 ? BLUE : WHITE;
+    });
+    // Row 0 is the top row; the gid 0x80000001 is gid 1 flipped across.
+    std::ofstream(writableDir() + "tiny.tmx") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="3" height="2"
+     tilewidth="8" tileheight="8" infinite="0">
+ <tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2">
+  <image source="tiles.png" width="16" height="16"/>
+ </tileset>
+ <layer id="1" name="ground" width="3" height="2">
+  <data encoding="csv">1,0,4,
+3,2,2147483649</data>
+ </layer>
+</map>)";
+    TmxMap* map = TmxMap::create(writableDir() + "tiny.tmx");
+    ASSERT_NE(map, nullptr);
+    RefPtr<Image> image = drawn(map);
+    struct Cell {
+        int col, row;  // row 0 at the top
+        int dx;        // from the cell's left edge
+        Color4B color;
+    };
+    for (const Cell& c :
+         {Cell{0, 0, 2, RED}, Cell{0, 0, 6, BLACK}, Cell{1, 0, 4, NONE}, Cell{2, 0, 4, WHITE},
+          Cell{0, 1, 4, BLUE}, Cell{1, 1, 4, GREEN}, Cell{2, 1, 2, BLACK}, Cell{2, 1, 6, RED}}) {
+        int x = c.col * 8 + c.dx, y = (1 - c.row) * 8 + 4;  // y up
+        EXPECT_PRED2(looksLike, pixels::at(image.get(), x, y), c.color)
+            << "cell " << c.col << ", " << c.row;
+    }
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(0, 0, 24, 16)), 0);
+
+    // A tile set later shows at once; a cleared one is gone.
+    map->getLayer("ground")->setTileGID(2, Vec2(1, 0));
+    map->getLayer("ground")->setTileGID(0, Vec2(0, 0));
+    image = drawn(map);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 12, 12), GREEN);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 4, 12), NONE);
+}
+
+TEST_F(RendererTest, ASkeletonDrawsItsSetupPoseFromTheAtlasMirroredWithTheSkeleton) {
+    // One child bone 10 points right of the root; its slot shows the quarters, 20 x 10, centred
+    // 5 points above the bone. The "alt" skin shows them twice as wide instead.
+    std::ofstream(writableDir() + "fig.atlas") << "\nfig.png\nsize: 20,10\nformat: RGBA8888\n"
+                                                  "filter: Linear,Linear\nrepeat: none\nbody\n"
+                                                  "  rotate: false\n  xy: 0, 0\n  size: 20, 10\n"
+                                                  "  orig: 20, 10\n  offset: 0, 0\n  index: -1\n";
+    pixels::writeQuarters(writableDir() + "fig.png");
+    std::ofstream(writableDir() + "fig.json") << R"({
+ "skeleton": {"width": 20, "height": 10},
+ "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 10}],
+ "slots": [{"name": "body", "bone": "arm", "attachment": "body"}],
+ "skins": [
+  {"name": "default", "attachments": {"body": {"body": {"y": 5, "width": 20, "height": 10}}}},
+  {"name": "alt", "attachments": {"body": {"body": {"y": 5, "width": 40, "height": 10}}}}
+ ],
+ "animations": {"idle": {}}
+})";
+    SkeletonAnimation* figure =
+        SkeletonAnimation::createWithFile(writableDir() + "fig.json", writableDir() + "fig.atlas");
+    ASSERT_NE(figure, nullptr);
+    figure->setPosition(50, 50);
+    // Setup pose: the quarters cover x 50..70, y 50..60.
+    RefPtr<Image> image = drawn(figure);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 55, 57), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 65, 52), WHITE);
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(50, 50, 20, 10)), 0);
+
+    figure->getSkeleton()->setFlipX(true);  // now x 30..50, red on the right
+    image = drawn(figure);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 45, 57), RED);
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(30, 50, 20, 10)), 0);
+
+    figure->getSkeleton()->setFlipX(false);
+    figure->setSkin("alt");  // x 40..80
+    image = drawn(figure);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 42, 57), RED);
+    EXPECT_PRED2(looksLike, pixels::at(image.get(), 78, 52), WHITE);
 }
