@@ -29,6 +29,8 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "front/LevelMapLayer.h"
 
 namespace {
 
@@ -166,6 +168,27 @@ void logNewOverlays(engine::Scene* scene, std::set<std::string>& announced) {
     }
 }
 
+// The level map as the player finds it: the open levels and the stars each button shows.
+void logLevelMap(engine::Scene* scene) {
+    auto* map = scene ? dynamic_cast<LevelMapLayer*>(scene->getChildByName("LevelMapLayer")) : nullptr;
+    if (!map) return;
+    std::string open;
+    const auto& spots = map->getLocations();
+    for (size_t i = 0; i < spots.size(); ++i) {
+        auto* button = dynamic_cast<engine::ui::Widget*>(spots[i].button.get());
+        if (!button) continue;  // a lock
+        int stars = 0;
+        for (const char* star : {"star_1", "star_2", "star_3"}) {
+            engine::Node* node = button->getChildByName(star);
+            if (node && node->isVisible()) ++stars;
+        }
+        open += (open.empty() ? "" : ", ") + std::to_string(map->getStartLevel() + int(i)) + " (" +
+                std::to_string(stars) + (stars == 1 ? " star)" : " stars)");
+    }
+    engine::logInfo("map: map %d, open levels %s", map->getMapIndex(),
+                    open.empty() ? "none" : open.c_str());
+}
+
 bool isLevelRunning(engine::Scene* scene) {
     return scene && scene->getChildByName("GameLayer");
 }
@@ -252,6 +275,7 @@ int main(int argc, char** argv) {
             shown = running;
             overlays.clear();
             engine::logInfo("scene: %s", screenName(running).c_str());
+            logLevelMap(running);
             if (levelStart < 0 && isLevelRunning(running)) levelStart = frame;
         }
         logNewOverlays(running, overlays);

@@ -24,8 +24,9 @@ Sound* Sound::share() {
         instance = new Sound();
         instance->setSoundVolume(0.5f);
         instance->setMusicVolume(0.5f);
-        instance->_soundOn = true;
-        instance->_musicOn = true;
+        // The switches keep the player's last choice across restarts (on for a new player).
+        instance->_soundOn = Kit::loadBool(kSoundOnKey, true);
+        instance->_musicOn = Kit::loadBool(kMusicOnKey, true);
     }
     return instance;
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "social/FacebookAgent.h"
+
 namespace {
 
 std::unique_ptr<SocialSettings::Values>& current() {
@@ -43,6 +45,8 @@ const SocialSettings::Values& SocialSettings::get() {
 }
 
 std::string SocialSettings::pictureUrlFor(const std::string& userId) {
+    // An id that could change the address asks nothing.
+    if (!FacebookAgent::isSafeId(userId)) return "";
     return get().pictureBaseUrl + userId + "/picture?size=100x100";
 }
 

@@ -20,7 +20,8 @@ public:
     static constexpr const char* DEFAULT_SCORE_SERVER_URL = "http://127.0.0.1:8127/getapi/";
 
     static const Values& get();
-    // The public picture address of a player.
+    // The public picture address of a player; "" for an id that is not letters, digits, "_"
+    // and "-" (at most 64).
     static std::string pictureUrlFor(const std::string& userId);
 
     static void setForTest(const Values& values);

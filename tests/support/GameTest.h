@@ -9,12 +9,13 @@ class Scene;
 // 1280 x 720, writable directory, bundled resources, manual clock, seeded random source), with
 // every game singleton forgotten before and after each test.
 class GameTest : public EngineTest {
+public:
+    // Forgets the game's singletons, as a fresh start of the process would.
+    static void resetGameSingletons();
+
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    // Forgets the game's singletons, as a fresh start of the process would.
-    static void resetGameSingletons();
     // A restart of the game: the settings store is written and read back, the singletons made
     // anew; the writable directory and the clock stay.
     void restart();

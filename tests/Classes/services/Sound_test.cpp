@@ -111,3 +111,15 @@ TEST_F(SoundTest, NamesOutsideTheTableArePlayedAsPaths) {
     sound()->PreloadSound("missing.json");
     EXPECT_EQ(sound()->PlaySoundEffect("click"), -1);  // the table is empty now
 }
+
+TEST_F(SoundTest, TheSwitchesKeepThePlayersChoiceAcrossARestart) {
+    sound()->MusicOnOff();
+    restart();
+    EXPECT_FALSE(Sound::share()->_musicOn);
+    EXPECT_TRUE(Sound::share()->_soundOn);
+    Sound::share()->SoundOnOff();
+    Sound::share()->MusicOnOff();
+    restart();
+    EXPECT_FALSE(Sound::share()->_soundOn);
+    EXPECT_TRUE(Sound::share()->_musicOn);
+}

@@ -13,6 +13,7 @@
 #include "engine/ui/ImageView.h"
 #include "services/SdkboxAgent.h"
 #include "social/FacebookAgent.h"
+#include "social/SocialSettings.h"
 #include "support/GameTest.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,9 @@ TEST_F(FacebookPicturesTest, HostileNamesFetchNothingAndWriteNothing) {
     }
     EXPECT_TRUE(httpScript().exchanges().empty());
     EXPECT_TRUE(filesAround().empty());
+    EXPECT_EQ(SocialSettings::pictureUrlFor("../a"), "");
+    EXPECT_EQ(SocialSettings::pictureUrlFor("a_B-9"),
+              SocialSettings::get().pictureBaseUrl + "a_B-9/picture?size=100x100");
     EXPECT_FALSE(fs::exists(fs::path(writableDir()).parent_path().parent_path() / "a.png"));
 }
 

@@ -2,10 +2,13 @@
 // run by the test on a loopback port with its database in the writable directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "KrUtils.h"
+#include "engine/base/Image.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/network/CurlTransport.h"
@@ -32,7 +35,8 @@ protected:
         engine::HttpClient::getInstance()->setTransportForTest(
             std::make_unique<engine::CurlTransport>());
         engine::HttpClient::getInstance()->setLoopbackOnly(true);
-        ASSERT_TRUE(server.start(writableDir() + "scores.db", kKey));
+        std::filesystem::create_directory(pictures());
+        ASSERT_TRUE(server.start(writableDir() + "scores.db", kKey, pictures()));
         connect();
         SdkboxAgent::getInstance()->pushClassName(&owner);
     }
@@ -42,6 +46,8 @@ protected:
         server.stop();
         GameTest::TearDown();
     }
+
+    std::string pictures() const { return writableDir() + "server_pictures"; }
 
     // The game's settings for this server, as a start of the game sets them.
     void connect() {
@@ -168,6 +174,24 @@ TEST_F(ScoreServerIntegration, AServerKilledMidRequestLosesNoLevel) {
     Rows rows = read("501", {{"level", "4"}});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["score"], "900");
+}
+
+TEST_F(ScoreServerIntegration, PlayersPicturesComeFromThePictureAddress) {
+    engine::RefPtr<engine::Image> image(engine::Image::create());
+    std::vector<uint8_t> pixels(8 * 8 * 4, 90);
+    image->initWithRawData(pixels.data(), pixels.size(), 8, 8, true);
+    engine::Data png = image->encodePng(true);
+    std::ofstream(pictures() + "/501.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::vector<std::pair<bool, std::string>> replies;
+    for (const char* id : {"501", "502"}) {
+        FacebookAgent::getInstance()->savePictureFromUrl(
+            &owner, id, SocialSettings::pictureUrlFor(id),
+            [&](bool saved, const std::string& path) { replies.emplace_back(saved, path); });
+    }
+    settle();
+    EXPECT_EQ(replies, (std::vector<std::pair<bool, std::string>>{{true, writableDir() + "501.png"},
+                                                                  {false, ""}}));
 }
 
 TEST_F(ScoreServerIntegration, AWrongKeyIsAFailure) {
