@@ -49,6 +49,7 @@ protected:
         TmxGidData::share()->load("tmx_data.xml");
         Sound::share()->PreloadSound("sound.json");
         UserData::share()->Load();
+        logStored();
         SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
         GameLayer* layer = GameLayer::create();
         layer->replaceScenePhysics();
@@ -57,6 +58,14 @@ protected:
     }
 
 private:
+    // What the player data holds for the level, as the last run left it.
+    void logStored() const {
+        UserData* data = UserData::share();
+        engine::logInfo("host: stored for level %d: best %d, stars %s, highest level %d, coins %d",
+                        _level, data->getScore(_level), data->getNumberStar(_level).c_str(),
+                        data->getLevelMapComplete(), data->getCoin());
+    }
+
     void logRun() const {
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         engine::Node* layer = scene ? scene->getChildByName("GameLayer") : nullptr;

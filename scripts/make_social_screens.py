@@ -138,32 +138,35 @@ def pop(node, in_frames=(0, 20), out_frames=(30, 45)):
 # --- the screens --------------------------------------------------------------------------------
 
 def friend_score():
-    # Hangs from the middle of the screen's right edge.
-    row = panel("avatar", (360, 80), visible=False, touchEnabled=False, colour=(255, 250, 235),
+    # Hangs from the middle of the screen's right edge, narrow enough to stand beside the level
+    # information popup without covering its buttons.
+    row = panel("avatar", (290, 80), visible=False, touchEnabled=False, colour=(255, 250, 235),
                 children=[
-        panel("Panel_1", (360, 80), colour=(255, 230, 150), visible=False),
-        text("number", "1", (24, 40), 30),
-        image("Image_1", (66, 40), "cup_1.png", (40, 40)),
-        image("fbAvatar", (120, 40), "av0.png"),
-        text("name", "", (210, 54), 22),
-        text("score", "0", (210, 22), 22),
-        button("btn_challenge", "VS", (320, 40), (60, 50)),
+        panel("Panel_1", (290, 80), colour=(255, 230, 150), visible=False),
+        text("number", "1", (18, 40), 28),
+        image("Image_1", (50, 40), "cup_1.png", (36, 36)),
+        image("fbAvatar", (96, 40), "av0.png", (44, 44)),
+        text("name", "", (170, 54), 20),
+        text("score", "0", (170, 22), 20),
+        button("btn_challenge", "VS", (258, 40), (50, 46)),
     ])
-    list_view = {"type": "ListView", "name": "listView", "size": [360, 420],
-                 "position": [0, 0], "direction": "vertical", "itemsMargin": 6,
+    list_view = {"type": "ListView", "name": "listView", "size": [290, 420],
+                 "position": [5, 60], "direction": "vertical", "itemsMargin": 6,
                  "backgroundColor": [240, 225, 190], "backgroundOpacity": 255}
-    login = panel("fbLogin", (380, 560), (-400, -280), colour=(200, 170, 120), children=[
-        dict(list_view, position=[10, 60]),
-        button("btn_global", "World", (100, 520), (170, 60)),
-        button("btn_friends", "Friends", (280, 520), (170, 60)),
-        panel("fb_info", (360, 420), (10, 60), colour=(240, 225, 190), visible=False, children=[
-            text("lb_info", "Sign in to Facebook\nto see your friends", (180, 210), 24)]),
+    login = panel("fbLogin", (300, 560), (-310, -280), colour=(200, 170, 120), children=[
+        list_view,
+        button("btn_global", "World", (78, 520), (140, 56)),
+        button("btn_friends", "Friends", (222, 520), (140, 56)),
+        panel("fb_info", (290, 420), (5, 60), colour=(240, 225, 190), visible=False, children=[
+            text("lb_info", "Sign in to Facebook\nto see your friends", (145, 210), 20)]),
         row,
     ])
-    animations = [{"name": "in", "start": 0, "end": 20}, {"name": "out", "start": 30, "end": 50}]
+    # The panel never plays "in" when it opens, so the timeline's first frame is the panel in
+    # place: "out" slides it off to the right first, "in" brings it back.
+    animations = [{"name": "out", "start": 0, "end": 20}, {"name": "in", "start": 30, "end": 50}]
     tracks = [{"node": "fbLogin", "property": "position",
-               "keys": [{"frame": 0, "value": [20, -280]}, {"frame": 20, "value": [-400, -280]},
-                        {"frame": 30, "value": [-400, -280]}, {"frame": 50, "value": [20, -280]}]}]
+               "keys": [{"frame": 0, "value": [-310, -280]}, {"frame": 20, "value": [20, -280]},
+                        {"frame": 30, "value": [20, -280]}, {"frame": 50, "value": [-310, -280]}]}]
     layout("cos/friend_score.csb", [login], animations, tracks)
 
 

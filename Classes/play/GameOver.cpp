@@ -6,6 +6,7 @@
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/Hud.h"
@@ -107,6 +108,7 @@ void GameOver::setup() {
     Hud* hud = _world ? _world->getHud() : nullptr;
     int score = hud ? hud->getScoreValue() : 0;
     int best = UserData::share()->getScore(_level);
+    engine::logInfo("level: level %d lost, score %d", _level, score);
     setNodeString(_scoreText, "0");
     setNodeString(_bestScoreText, toStr(best));
     if (_scoreText) _scoreText->runAction(ActionText::create(1.0f, float(score), true, "", ""));

@@ -137,6 +137,8 @@ void GameWin::setup() {
     std::vector<std::string> states = hud ? hud->getStars() : std::vector<std::string>();
     int score = hud ? hud->getScoreValue() : 0;
     int best = UserData::share()->getScore(_level);
+    engine::logInfo("level: level %d complete, score %d, stars %s", _level, score,
+                    starText(states).c_str());
 
     setNodeString(_scoreText, "0");
     setNodeString(_bestScoreText, toStr(best));

@@ -2,6 +2,7 @@
 
 #include "KrZovoDozoda.h"
 #include "common/VisibleRect.h"
+#include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "play/ControllTivi.h"
 #include "play/GameLayer.h"
@@ -38,6 +39,7 @@ bool PauseLayer::init() {
         _buttons.bind(layout, "btn_restart", [this](engine::Ref* s, Type t) { cb_restart(s, t); });
     timeline = timelineOf(layout);
 
+    engine::logInfo("level: paused");
     _physics = GameLayer::_physicsWorld;
     setStepping(false);
     Sound::share()->setMusicVolume(kPausedMusicVolume);
@@ -81,6 +83,7 @@ void PauseLayer::cb_resume(engine::Ref*, engine::ui::Widget::TouchEventType type
     Sound::share()->PlaySoundEffect("click");
     Sound::share()->setMusicVolume(kMusicVolume);
     setStepping(true);
+    engine::logInfo("level: play goes on");
     removeFromParentAndCleanup(true);
 }
 

@@ -6,6 +6,7 @@
 #include "common/Helpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
+#include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/GameOver.h"
@@ -111,6 +112,7 @@ void PlayContinue::onEnter() {
 }
 
 void PlayContinue::setup() {
+    engine::logInfo("level: continue offered");
     UserData::share()->save();
 }
 
@@ -152,6 +154,7 @@ void PlayContinue::cb_watch(engine::Ref*, engine::ui::Widget::TouchEventType typ
 
 void PlayContinue::videoWatched(bool isComplete) {
     if (!isComplete || !shown || !_buttons.leave()) return;
+    engine::logInfo("level: continue for a video");
     runAfter(this, hide(), [this] {
         _canWatch = false;
         continueRun();
@@ -166,6 +169,7 @@ void PlayContinue::cb_buy(engine::Ref*, engine::ui::Widget::TouchEventType type)
     UserData* data = UserData::share();
     if (data->getCoin() >= kPrice && _buttons.leave()) {
         data->setCoin(data->getCoin() - kPrice);
+        engine::logInfo("level: continue bought, %d coins left", data->getCoin());
         data->save();
         if (Hud* hud = _world ? _world->getHud() : nullptr) hud->updateCoin();
         runAfter(this, hide(), [this] { continueRun(); });

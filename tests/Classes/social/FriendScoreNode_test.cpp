@@ -110,6 +110,20 @@ TEST_F(LeaderboardPanel, GlobalRowsWithTheOwnRowSecond) {
     EXPECT_EQ(avatarOf(rows[2]), "av5.png");
 }
 
+TEST_F(LeaderboardPanel, StandsAtTheRightEdgeUntilOutSlidesItAway) {
+    FriendScoreNode* panel = open(3, false);
+    advance(1);
+    engine::Node* board = find(panel, {"csb", "fbLogin"});
+    engine::Rect onScreen(engine::Vec2(), engine::Size(1280, 720));
+    engine::Vec2 corner = board->convertToWorldSpace(engine::Vec2());
+    EXPECT_TRUE(onScreen.containsPoint(corner)) << corner.x << ", " << corner.y;
+    panel->out();
+    advance(1);
+    corner = board->convertToWorldSpace(engine::Vec2());
+    EXPECT_FALSE(onScreen.containsPoint(corner)) << corner.x << ", " << corner.y;
+    EXPECT_TRUE(FriendScoreNode::have());  // the node stays
+}
+
 TEST_F(LeaderboardPanel, NoChallengeButtonsOutsideTheLevelPopup) {
     reply = R"([{"fbid": "r1", "id": "1", "name": "Ann", "score": "900"},
                 {"fbid": "r2", "id": "2", "name": "Bo", "score": "800"}])";
