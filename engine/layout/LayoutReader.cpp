@@ -425,6 +425,7 @@ private:
         Color4B c;
         if (r.color(obj, "color", at, c, false)) node->setColor(Color3B(c.r, c.g, c.b));
         if (r.flag(obj, "cascadeOpacity", at, flag)) node->setCascadeOpacityEnabled(flag);
+        if (r.flag(obj, "cascadeColor", at, flag)) node->setCascadeColorEnabled(flag);
         if (auto* widget = dynamic_cast<ui::Widget*>(node)) {
             if (r.flag(obj, "enabled", at, flag)) widget->setEnabled(flag);
             if (r.flag(obj, "touchEnabled", at, flag)) widget->setTouchEnabled(flag);

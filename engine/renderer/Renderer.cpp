@@ -16,11 +16,6 @@
 namespace engine {
 
 namespace {
-Renderer*& activeRenderer() {
-    static Renderer* renderer = nullptr;
-    return renderer;
-}
-
 // A node scaled to nothing has no inverse: Cairo would refuse the matrix for good.
 bool isDrawable(const AffineTransform& t) {
     return std::fabs(t.a * t.d - t.b * t.c) > 1e-9f;
@@ -73,24 +68,20 @@ Renderer::~Renderer() {
     cairo_surface_destroy(_surface);
 }
 
-Renderer* Renderer::active() {
-    return activeRenderer();
-}
-
 void Renderer::makeActive() {
     if (_active) return;
-    _previous = activeRenderer();
-    activeRenderer() = this;
+    _previous = s_active;
+    s_active = this;
     _active = true;
 }
 
 void Renderer::resignActive() {
     if (!_active) return;
     // Render textures may end out of order; unlink this one wherever it is.
-    if (activeRenderer() == this) {
-        activeRenderer() = _previous;
+    if (s_active == this) {
+        s_active = _previous;
     } else {
-        for (Renderer* r = activeRenderer(); r; r = r->_previous)
+        for (Renderer* r = s_active; r; r = r->_previous)
             if (r->_previous == this) {
                 r->_previous = _previous;
                 break;

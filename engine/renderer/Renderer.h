@@ -66,9 +66,12 @@ public:
 
     // The renderer that visits draw into (a render texture between begin and end); the last
     // one made active wins until it resigns.
-    static Renderer* active();
+    static Renderer* active() { return s_active; }
     void makeActive();
     void resignActive();
+    // Marks the outermost visit into this renderer; false while one is under way.
+    bool beginVisit() { return _visiting ? false : (_visiting = true); }
+    void endVisit() { _visiting = false; }
 
     // Draws the director's running scene over the whole surface (the visible size stretched to
     // it) on opaque black; black alone when no scene runs.
@@ -109,6 +112,8 @@ private:
     AffineTransform _worldToTarget;
     Renderer* _previous = nullptr;
     bool _active = false;
+    bool _visiting = false;
+    static inline Renderer* s_active = nullptr;
 };
 
 }  // namespace engine

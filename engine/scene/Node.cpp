@@ -480,25 +480,7 @@ void Node::setPhysicsBody(PhysicsBody* body) {
     }
 }
 
-namespace {
-int& visitDepth() {
-    static int depth = 0;
-    return depth;
-}
-}  // namespace
-
-void Node::visit(const AffineTransform& parentToWorld) {
-    // The outermost visit made while a render texture draws paints the subtree once its
-    // transforms (and parallax places, layouts) are current.
-    bool outermost = visitDepth() == 0;
-    ++visitDepth();
-    visitChildren(parentToWorld);
-    --visitDepth();
-    if (outermost)
-        if (Renderer* renderer = Renderer::active()) renderer->drawTree(this, parentToWorld);
-}
-
-void Node::visitChildren(const AffineTransform& parentToWorld) {
+inline void Node::visitChildren(const AffineTransform& parentToWorld) {
     _worldTransform = nodeToParent().concat(parentToWorld);
     // Back to front: children below zero, this node, then the rest.
     const std::vector<Node*>& children = getChildren();
@@ -507,6 +489,20 @@ void Node::visitChildren(const AffineTransform& parentToWorld) {
         children[i]->visit(_worldTransform);
     _visitOrder = ++visitCounter();
     for (; i < children.size(); ++i) children[i]->visit(_worldTransform);
+}
+
+void Node::visit(const AffineTransform& parentToWorld) {
+    // The outermost visit made while a render texture draws paints the subtree once its
+    // transforms (and parallax places, layouts) are current. Every other visit, and every
+    // visit with nothing drawing, is the transform pass alone: one load and a test per node.
+    Renderer* renderer = Renderer::active();
+    if (renderer && renderer->beginVisit()) {
+        visitChildren(parentToWorld);
+        renderer->endVisit();
+        renderer->drawTree(this, parentToWorld);
+        return;
+    }
+    visitChildren(parentToWorld);
 }
 
 }  // namespace engine

@@ -185,6 +185,45 @@ TEST_F(HostWindowTest, OpensTheWindowPlaysAScriptAndShowsTheLevel) {
     EXPECT_GT(colours.size(), 4u);  // sky, ground, the hud: not one flat colour
 }
 
+TEST_F(HostWindowTest, ClosingTheWindowEndsTheRunAsANormalExitDoes) {
+    int display = startServer();
+    if (display < 0) GTEST_SKIP() << "no Xvfb to run a window in";
+    // No --seconds: a window runs until it is closed. SDL turns a terminate signal into the same
+    // quit event as the window's close button.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t host = fork();
+    if (host == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        execl(PC_HOST_PATH, PC_HOST_PATH, "--resources", resourcesDir().c_str(), "--writable",
+              writableDir().c_str(), "--no-jvm", "--level", "1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string log;
+    char buffer[4096];
+    bool closed = false;
+    while (ssize_t n = read(out[0], buffer, sizeof buffer)) {
+        if (n < 0) break;
+        log.append(buffer, size_t(n));
+        if (!closed && log.find("scene: GameLayer") != std::string::npos) {
+            kill(host, SIGTERM);
+            closed = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(host, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_NE(log.find("host: window"), std::string::npos) << log;
+    EXPECT_NE(log.find("host: stopped after"), std::string::npos) << log;
+    std::ifstream saved(writableDir() + "UserDefault.xml");
+    EXPECT_TRUE(saved.good()) << "the settings store was not written on the way out";
+}
+
 TEST_F(HostWindowTest, WithoutADisplayOrWhenToldTheHostRunsHeadlessAsFastAsItCan) {
     std::string shot = writableDir() + "headless.png";
     struct Case {
