@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Events.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Widget.h"
 
@@ -48,6 +49,9 @@ public:
     void selectButtonTop() {}
     void selectButtonBot() {}
     void runCallBack() {}
+    // The keys every screen reads: the arrows move the focus, Enter presses the focused button;
+    // false for any other key (the back key included), which the screen ignores.
+    bool pressKey(engine::EventKeyboard::KeyCode code);
     void backGroup() {}
 
     // A swipe-to-navigate scheme; no screen attaches these.
