@@ -148,16 +148,21 @@ SKELETONS = {
 }
 
 
+def write_skeleton(name, data, colour=(200, 120, 60)):
+    """A skeleton's JSON, its one-region atlas and the picture, under spine/."""
+    write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
+    w = int(data["skeleton"]["width"])
+    h = int(data["skeleton"]["height"])
+    write_text("spine/%s.atlas" % name,
+               "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+               "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
+               "  index: -1\n" % (name, w, h, w, h, w, h))
+    write_png("spine/%s.png" % name, w, h, solid(colour))
+
+
 def write_skeletons():
     for name, data in SKELETONS.items():
-        write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
-        w = int(data["skeleton"]["width"])
-        h = int(data["skeleton"]["height"])
-        write_text("spine/%s.atlas" % name,
-                   "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                   "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
-                   "  index: -1\n" % (name, w, h, w, h, w, h))
-        write_png("spine/%s.png" % name, w, h, solid((200, 120, 60)))
+        write_skeleton(name, data)
     index = {
         "folder_spine": "spine/",
         "hero": ["gohan", "ready", "transform"],

@@ -79,19 +79,20 @@ TEST_F(HostRunTest, TheLevelShortcutStartsTheLevelAtOnceAndTheScriptSendsTheAppA
 TEST_F(HostRunTest, ALevelWonFromTheMapOpensTheNextAndTheMusicSwitchOutlivesARestart) {
     std::string lost = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "16",
                                 "--script", fixturesDir() + "/host/lose_level_1.txt"});
-    std::vector<size_t> found = positions(
-        lost, {"scene: GameLayer", "screen: GameOver", "scene: LevelMapLayer",
-               "map: map 1, open levels 1 (0 stars)\n"});
+    std::vector<size_t> found =
+        positions(lost, {"scene: GameLayer", "screen: GameOver", "scene: LevelMapLayer",
+                         "map: map 1, open levels 1 (0 stars)\n"});
     for (size_t at : found) EXPECT_NE(at, std::string::npos) << lost.substr(0, 6000);
 
     std::string won = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "32",
                                "--script", fixturesDir() + "/host/map_play_level_1.txt", "--taps",
                                fixturesDir() + "/level/taps/lv_1.txt"});
-    found = positions(won, {"scene: LevelMapLayer", "map: map 1, open levels 1 (0 stars)\n",
-                            "screen: LayerLevelInfo", "scene: LoadingLayer", "scene: GameLayer",
-                            "the hero passed the win line", "screen: GameWin",
-                            "scene: LevelMapLayer", "map: map 1, open levels 1 (1 star), 2 (0 stars)\n",
-                            "screen: LayerSetting", "audio: play sound/click.wav"});
+    found =
+        positions(won, {"scene: LevelMapLayer", "map: map 1, open levels 1 (0 stars)\n",
+                        "screen: LayerLevelInfo", "scene: LoadingLayer", "scene: GameLayer",
+                        "the hero passed the win line", "screen: GameWin", "scene: LevelMapLayer",
+                        "map: map 1, open levels 1 (1 star), 2 (0 stars)\n", "screen: LayerSetting",
+                        "audio: play sound/click.wav"});
     for (size_t at : found) EXPECT_NE(at, std::string::npos) << won.substr(0, 8000);
 
     std::string again = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "5",

@@ -1,6 +1,7 @@
 #include "PlayTest.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tmx/TmxMap.h"
+#include "play/GameOver.h"
 #include "services/UserData.h"
 
 class FrameStepTest : public PlayTest {};
@@ -23,12 +24,14 @@ TEST_F(FrameStepTest, APausedFrameOnlyLandsCoinsAndRecyclesTheBackground) {
     EXPECT_FLOAT_EQ(map->getPositionX(), -3000);  // no scroll, no camera
     EXPECT_EQ(heroNode()->getPosition(), heroAt);
     EXPECT_EQ(hero()->getAnimationState(), animation);
-    EXPECT_EQ(world()->getMapNode()->getParent()->getChildByName("GameOver"), nullptr);
+    // The hero is far behind the view's left edge, yet no end check ran.
+    EXPECT_FALSE(GameOver::have());
 
     hud()->setCoinValue(90);  // it never goes down here
     physics()->setAutoStep(true);
     frames(1);
     EXPECT_EQ(UserData::share()->getCoin(), 120);
+    EXPECT_TRUE(GameOver::have()) << "the first unpaused frame finds the hero left behind";
 }
 
 TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {

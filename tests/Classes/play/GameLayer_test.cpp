@@ -98,6 +98,7 @@ TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
     startLevel(1);
     // The registry's navigation does nothing, so keys change nothing on screen.
     engine::Vec2 before = heroNode()->getPosition();
+    ControllTivi::share()->setRecordingForTest(true);
     for (int code : {26, 27, 28, 29, 164, 59}) {
         engine::Director::getInstance()->queueKey(static_cast<engine::EventKeyboard::KeyCode>(code),
                                                   true);
@@ -110,4 +111,7 @@ TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
     EXPECT_EQ(ControllTivi::share()->getGroups().at(1).selectActionTypes.at(0),
               ControllTivi::CT_SELECT_TOUCH);
     EXPECT_EQ(heroNode()->getPosition().x, before.x);
+    EXPECT_EQ(ControllTivi::share()->getAskedForTest(),
+              (std::vector<std::string>{"left", "right", "top", "bottom", "press"}));
+    ControllTivi::share()->setRecordingForTest(false);
 }

@@ -129,7 +129,13 @@ TEST_F(LevelFileTest, RecyclingStripsOfUnequalWidthEnds) {
     strips[0]->setPositionX(-100);
     strips[1]->setPositionX(499);
     w->updateBg();
-    EXPECT_EQ(w->getBackgroundStrips().at("uneq").size(), 2u);
+    // The frame's recycling ended with the strips still one band, each overlapping the one
+    // before by a point, and the band reaching the view's left edge.
+    const std::vector<engine::Sprite*> after = w->getBackgroundStrips().at("uneq");
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_FLOAT_EQ(after[1]->getBoundingBox().getMinX(), after[0]->getBoundingBox().getMaxX() - 1);
+    EXPECT_LE(after[0]->getBoundingBox().getMinX(), 0);
+    EXPECT_GE(after[1]->getBoundingBox().getMaxX(), 0);
 }
 
 TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {

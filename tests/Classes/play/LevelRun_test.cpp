@@ -1,9 +1,14 @@
 #include <fstream>
+#include <set>
 
 #include "PlayTest.h"
 #include "common/VisibleRect.h"
 #include "engine/tmx/TmxMap.h"
+#include "play/Enemy.h"
 #include "play/GameOver.h"
+#include "play/GameWin.h"
+#include "play/MItem.h"
+#include "services/UserData.h"
 
 // The shipped levels played headless with the tap lists kept under tests/fixtures/level/taps.
 class LevelRunTest : public PlayTest {
@@ -32,6 +37,14 @@ TEST_P(LevelFinished, WithItsScriptedTapList) {
     int frame = 1;
     bool sawRun = false, sawJump = false, sawScroll = false;
     float groundY = heroNode()->getPositionY();
+    const int coinsAtStart = hud()->getCoinValue();
+    std::set<Enemy*> killed;
+    auto noteKills = [&] {
+        for (const std::vector<Enemy*>* list :
+             {&world()->getGroundEnemies(), &world()->getFlyEnemies()})
+            for (Enemy* enemy : *list)
+                if (enemy->getAttribute("dead", false)) killed.insert(enemy);
+    };
     for (; frame < 60 * 60 && !world()->getWinGame(); ++frame) {
         if (next < taps.size() && frame == taps[next])
             director->queueTouchBegan(1, engine::Vec2(640, 300));
@@ -41,6 +54,7 @@ TEST_P(LevelFinished, WithItsScriptedTapList) {
         }
         float mapX = map->getPositionX();
         frames(1);
+        noteKills();
         if (!world()->getStartGame()) {
             EXPECT_FLOAT_EQ(map->getPositionX(), mapX)
                 << "the map waits for the hero, frame " << frame;
@@ -72,6 +86,23 @@ TEST_P(LevelFinished, WithItsScriptedTapList) {
         EXPECT_GT(world()->getRectSavePoint().size.width, 0);
         EXPECT_TRUE(world()->getSavePoints().empty());
     }
+
+    // The hero walks on to the door and the level-complete screen opens.
+    for (int wait = 0; wait < 60 * 10 && !GameWin::have(); ++wait) {
+        frames(1);
+        noteKills();
+    }
+    ASSERT_TRUE(GameWin::have());
+    EXPECT_FALSE(GameOver::have());
+    frames(120);  // the last coins land on the counter
+    // Every point of the score is accounted for: 10 a coin, 200 a star, 30 an enemy.
+    int stars = 0;
+    for (MItem* star : world()->getStars()) stars += star->getAttribute("destroy", false);
+    int coins = hud()->getCoinValue() - coinsAtStart;
+    EXPECT_GT(hud()->getScoreValue(), 0);
+    EXPECT_EQ(hud()->getScoreValue(), 10 * coins + 200 * stars + 30 * int(killed.size()))
+        << coins << " coins, " << stars << " stars, " << killed.size() << " enemies";
+    EXPECT_EQ(UserData::share()->getScore(level), hud()->getScoreValue());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelFinished, ::testing::Values(1, 2, 3));
