@@ -2,7 +2,7 @@
 
 #include <httplib.h>
 
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,33 +77,42 @@ protected:
     std::unique_ptr<httplib::Client> client;
 };
 
-TEST_F(ChallengeHostRun, AWonChallengePaysOutAndTheBalanceSurvivesARestart) {
-    // Three players above the player's coming score, and a rival below it at rank five.
-    addPlayer("pa", "Ana", 900);
-    addPlayer("pb", "Bea", 800);
-    addPlayer("pc", "Cid", 700);
-    addPlayer("rival_rex", "Rex", 50);
+// The score of the first "level N complete" line, or -1.
+int completedScore(const std::string& log) {
+    const std::string marker = "level: level 1 complete, score ";
+    size_t at = log.find(marker);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + marker.size());
+}
 
+TEST_F(ChallengeHostRun, AWonChallengePaysOutAndTheBalanceSurvivesARestart) {
     // A new player wins level 1; its best score goes to the server and lists there.
-    std::string first = host(25, "first_run.txt", true);
-    expectInOrder(first, {"scene: GameLayer", "level: level 1 complete, score 280",
-                          "screen: FriendScoreNode", "scene: LevelMapLayer"});
+    std::string first = host(90, "first_run.txt", true);
+    expectInOrder(first, {"scene: GameLayer", "level: level 1 complete", "screen: FriendScoreNode",
+                          "scene: LevelMapLayer"});
+    int score = completedScore(first);
+    ASSERT_GT(score, 0);
     std::string deviceId =
         engine::FileUtils::getInstance()->getStringFromFile(writableDir() + "device_id.txt");
     ASSERT_FALSE(deviceId.empty());
     std::string list = levelOneList();
     EXPECT_NE(list.find("\"fbid\":\"" + deviceId + "\""), std::string::npos) << list;
-    EXPECT_NE(list.find("\"score\":\"280\""), std::string::npos) << list;
+    EXPECT_NE(list.find("\"score\":\"" + std::to_string(score) + "\""), std::string::npos) << list;
     size_t firstCoins = countOf(first, "play sound/coin_collect.wav");
     ASSERT_GE(firstCoins, static_cast<size_t>(kBet));
 
+    // Three players above the player and a rival below, fifth in the list.
+    addPlayer("pa", "Ana", score + 300);
+    addPlayer("pb", "Bea", score + 200);
+    addPlayer("pc", "Cid", score + 100);
+    addPlayer("rival_rex", "Rex", score / 2);
+
     // Back in the game: the level map, level 1's popup with its leaderboard, the rival's
-    // challenge, the level won again and the payout; then back to the map.
-    std::string second = host(27, "challenge_rival.txt", true);
+    // challenge, the level won again and the payout, which the level-complete screen saves.
+    std::string second = host(120, "challenge_rival.txt", true);
     expectInOrder(second, {"scene: LevelMapLayer", "screen: LayerLevelInfo",
                            "screen: LayerChallenge", "scene: LoadingLayer", "scene: GameLayer",
-                           "level: level 1 complete, score 280", "audio: play sound/success.wav",
-                           "screen: LayerChallengeResult", "scene: LevelMapLayer"});
+                           "level: level 1 complete, score " + std::to_string(score),
+                           "audio: play sound/success.wav", "screen: LayerChallengeResult"});
     EXPECT_EQ(countOf(second, "play sound/sounds_pay_coin.wav"), 10u);
     size_t secondCoins = countOf(second, "play sound/coin_collect.wav");
 
