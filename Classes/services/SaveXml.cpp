@@ -243,6 +243,20 @@ SaveXml::ValueMap SaveXml::LoadAll() {
     return values;
 }
 
+// The parser drops a text made only of white space, so such a value goes into a CDATA section,
+// which it keeps as it stands.
+void SaveXml::setValueText(XMLElement* element, const std::string& text) {
+    element->DeleteChildren();
+    bool blank = !text.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank) {
+        element->SetText(text.c_str());
+        return;
+    }
+    tinyxml2::XMLText* node = element->GetDocument()->NewText(text.c_str());
+    node->SetCData(true);
+    element->InsertEndChild(node);
+}
+
 bool SaveXml::readText(const std::string& key, std::string& text) {
     if (key.empty()) return false;
     XMLElement* root = readDocument();
@@ -305,9 +319,11 @@ void SaveXml::flush() {}
 
 bool SaveXml::setStringsForKeys(const Values& values) {
     XMLElement* root = readOrStartDocument();
+    bool allKeysValid = true;
     for (const auto& [key, text] : values) {
         if (!isValidKey(key)) {
             engine::logError("the key is invalid: not an XML name");
+            allKeysValid = false;
             continue;
         }
         XMLElement* element = findElement(root, key);
@@ -315,9 +331,9 @@ bool SaveXml::setStringsForKeys(const Values& values) {
             element = root->InsertNewChildElement(key.c_str());
             cache().first.emplace(std::string_view(element->Name()), element);
         }
-        element->SetText(text.c_str());
+        setValueText(element, text);
     }
-    return saveDocument();
+    return saveDocument() && allKeysValid;
 }
 
 void SaveXml::deleteValueForKey(const std::string& key) {

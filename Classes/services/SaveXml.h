@@ -58,7 +58,8 @@ public:
     virtual void deleteValueForKey(const std::string& key);
 
     // Writes several keys in one atomic rewrite of the file: all of them or, when the write
-    // fails, none. Keys that are not XML names are skipped with an error. True when written.
+    // fails, none. Keys that are not XML names are skipped with an error. True when every key
+    // was written.
     bool setStringsForKeys(const Values& values);
 
     SaveXml() = default;
@@ -72,6 +73,7 @@ private:
     // As readDocument, but an unreadable file is kept aside and a fresh document started.
     static tinyxml2::XMLElement* readOrStartDocument();
     static tinyxml2::XMLElement* startDocument();
+    static void setValueText(tinyxml2::XMLElement* element, const std::string& text);
     static void keepAsideUnreadableFile();
     // Writes the document in memory over the file; when that fails the copy is dropped.
     static bool saveDocument();

@@ -62,11 +62,18 @@ TEST_F(SaveXmlTest, TypedGettersReadTheirTextForms) {
 TEST_F(SaveXmlTest, MarkupInValuesSurvives) {
     store()->setStringForKey("name", "Tom & <Jerry>");
     store()->setStringForKey("empty", "");
+    store()->setStringForKey("blank", " \t ");
+    store()->setStringForKey("padded", "  a  ");
     EXPECT_NE(fileText(path()).find("Tom &amp; &lt;Jerry&gt;"), std::string::npos);
     SaveXml::resetForTest();
     auto all = store()->LoadAll();
     EXPECT_EQ(all.at("name"), "Tom & <Jerry>");
     EXPECT_EQ(all.at("empty"), "");
+    EXPECT_EQ(all.at("blank"), " \t ");
+    EXPECT_EQ(all.at("padded"), "  a  ");
+    store()->setStringForKey("blank", "]]> no longer blank");
+    SaveXml::resetForTest();
+    EXPECT_EQ(store()->getStringForKey("blank"), "]]> no longer blank");
     EXPECT_EQ(store()->getStringForKey("empty", "dflt"), "dflt");
 }
 
@@ -82,7 +89,8 @@ TEST_F(SaveXmlTest, DeletingRemovesOnlyAnExistingKey) {
 
 TEST_F(SaveXmlTest, KeysThatAreNoXmlNamesAreRefusedAndTheFileStaysReadable) {
     store()->setStringForKey("good", "1");
-    EXPECT_TRUE(store()->setStringsForKeys({{"1bad", "x"}, {"a b", "y"}, {"also", "2"}}));
+    EXPECT_FALSE(store()->setStringsForKeys({{"1bad", "x"}, {"a b", "y"}, {"also", "2"}}))
+        << "not every key was saved";
     EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"also", "2"}, {"good", "1"}}));
 }
 

@@ -128,6 +128,15 @@ TEST_F(UserDataTest, ACorruptFileOnStartLosesNothingWrittenAfterwards) {
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(dataFile() + ".bak"));
 }
 
+TEST_F(UserDataTest, AKeyTheFileCannotHoldIsReportedAsNotSaved) {
+    user()->Load();
+    user()->setCoin(30);
+    user()->write_string("1 bad", "x");
+    EXPECT_FALSE(user()->save());
+    restartAndLoad();
+    EXPECT_EQ(user()->getCoin(), 30) << "the keys that could be written were";
+}
+
 TEST_F(UserDataTest, ClearDeletesEveryValue) {
     user()->Load();
     user()->setCoin(30);
