@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParallaxNode.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -356,4 +357,22 @@ TEST_F(RendererTest, ASkeletonDrawsItsSetupPoseFromTheAtlasMirroredWithTheSkelet
     image = drawn(figure);
     EXPECT_PRED2(looksLike, pixels::at(image.get(), 42, 57), RED);
     EXPECT_PRED2(looksLike, pixels::at(image.get(), 78, 52), WHITE);
+}
+
+TEST_F(RendererTest, AParallaxChildDrawsWhereItsRatioPutsIt) {
+    struct Case {
+        Vec2 ratio;
+        Vec2 drawnAt;  // the child's bottom left, for a parallax node moved 30 points right
+    };
+    for (const Case& c : {Case{Vec2(0, 0), Vec2(5, 5)}, Case{Vec2(1, 1), Vec2(35, 5)},
+                          Case{Vec2(0.5f, 1), Vec2(20, 5)}}) {
+        ParallaxNode* parallax = ParallaxNode::create();
+        parallax->setPosition(30, 0);
+        LayerColor* child = LayerColor::create(GREEN, 10, 10);
+        parallax->addChild(child, 0, c.ratio, Vec2(5, 5));
+        RefPtr<Image> image = drawn(parallax);
+        EXPECT_PRED2(looksLike, pixels::at(image.get(), int(c.drawnAt.x) + 5, 10), GREEN)
+            << c.ratio.x;
+        EXPECT_EQ(pixels::inkOutside(image.get(), Rect(c.drawnAt, Size(10, 10))), 0) << c.ratio.x;
+    }
 }
