@@ -2,17 +2,17 @@
 // enemies and items, the head-up display) into a Cairo image surface, as the window and the
 // screenshots do. Each shipped level is played headless with its scripted taps; after every
 // frame of play the running scene is drawn, and only the drawing is timed. Reports the median
-// and 99th percentile per drawn frame.
+// and 99th percentile per drawn frame, in the drawing thread's CPU time. A picture decodes on
+// its first draw, so the frames where a new one comes on screen make the 99th percentile.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "LevelTaps.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -30,16 +30,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::vector<int> tapFrames(int level) {
-    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
-                     std::to_string(level) + ".txt");
-    std::vector<int> frames;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') frames.push_back(std::atoi(line.c_str()));
-    return frames;
+// The drawing thread's own time: the figure is one core's work even on a busy machine.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void startRun(int level) {
@@ -52,7 +47,7 @@ void startRun(int level) {
 void BM_DrawLevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 1200;  // twenty seconds of play, each frame drawn once
-    const std::vector<int> taps = tapFrames(level);
+    LevelTaps taps(level);
     std::vector<double> drawSeconds;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
@@ -70,23 +65,16 @@ void BM_DrawLevelFrame(benchmark::State& state) {
         director->mainLoop(1.0f / 60.0f);
         engine::Renderer::drawRunningScene(window);  // pictures decode on their first draw
         state.ResumeTiming();
-        size_t next = 0;
-        int runFrame = 0;
-        for (int frame = 0; frame < kFrames; ++frame, ++runFrame) {
-            if (next < taps.size() && runFrame == taps[next])
-                director->queueTouchBegan(1, engine::Vec2(640, 300));
-            if (next < taps.size() && runFrame == taps[next] + 12) {
-                director->queueTouchEnded(1, engine::Vec2(640, 300));
-                ++next;
-            }
+        taps.restart();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            taps.beforeFrame(director);
             director->mainLoop(1.0f / 60.0f);
-            Clock::time_point start = Clock::now();
+            double start = threadSeconds();
             engine::Renderer::drawRunningScene(window);
-            drawSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            drawSeconds.push_back(threadSeconds() - start);
             if (GameWin::have() || GameOver::have() || PlayContinue::have()) {
                 startRun(level);
-                next = 0;
-                runFrame = -1;
+                taps.restart();
             }
         }
         state.PauseTiming();

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "LevelTaps.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -41,21 +40,10 @@ public:
     double* physicsSeconds = nullptr;  // summed over every run of the benchmark
 };
 
-// Frames (from the start of the level) at which the finger goes down; it stays down 12 frames.
-std::vector<int> tapFrames(int level) {
-    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
-                     std::to_string(level) + ".txt");
-    std::vector<int> frames;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') frames.push_back(std::atoi(line.c_str()));
-    return frames;
-}
-
 void BM_LevelFrames(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 3600;
-    const std::vector<int> taps = tapFrames(level);
+    LevelTaps taps(level);
     std::vector<double> frameSeconds;
     double physics = 0, total = 0;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
@@ -78,15 +66,9 @@ void BM_LevelFrames(benchmark::State& state) {
         };
         startRun();
         state.ResumeTiming();
-        size_t next = 0;
-        int runFrame = 0;
-        for (int frame = 0; frame < kFrames; ++frame, ++runFrame) {
-            if (next < taps.size() && runFrame == taps[next])
-                director->queueTouchBegan(1, engine::Vec2(640, 300));
-            if (next < taps.size() && runFrame == taps[next] + 12) {
-                director->queueTouchEnded(1, engine::Vec2(640, 300));
-                ++next;
-            }
+        taps.restart();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            taps.beforeFrame(director);
             Clock::time_point start = Clock::now();
             director->mainLoop(1.0f / 60.0f);
             double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -94,8 +76,7 @@ void BM_LevelFrames(benchmark::State& state) {
             total += seconds;
             if (GameWin::have() || GameOver::have() || PlayContinue::have()) {
                 startRun();  // takes the running place in the next frame, as a replay does
-                next = 0;
-                runFrame = -1;
+                taps.restart();
             }
         }
         state.PauseTiming();
