@@ -113,11 +113,9 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCal
     std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
     if (!newImage()->saveToFile(fullPath, !isRGBA)) return false;
     if (callback) {
-        retain();
-        postToGameThread([this, callback, fullPath] {
-            callback(this, fullPath);
-            release();
-        });
+        // The queued call holds the texture; a call dropped unrun (a reset) lets go of it too.
+        RefPtr<RenderTexture> self(this);
+        postToGameThread([self, callback, fullPath] { callback(self.get(), fullPath); });
     }
     return true;
 }

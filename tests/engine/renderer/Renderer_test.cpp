@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{
             "anchor bottom left", [](Sprite* s) { s->setAnchorPoint(Vec2::ZERO); }, {55, 57}, RED},
         TransformCase{"scaled", [](Sprite* s) { s->setScale(2); }, {32, 58}, RED},
+        // Leaning 45 degrees: x moves right by y, about the anchor point.
+        TransformCase{"skewed", [](Sprite* s) { s->setSkewX(45); }, {63, 54}, GREEN},
         TransformCase{
             "tinted", [](Sprite* s) { s->setColor(Color3B(0, 255, 0)); }, {55, 47}, GREEN},
         TransformCase{"hidden", [](Sprite* s) { s->setVisible(false); }, {45, 52}, NONE}),
