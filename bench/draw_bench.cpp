@@ -8,25 +8,17 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include "LevelTaps.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/physics/PhysicsScene.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
-#include "play/GameLayer.h"
-#include "play/GameOver.h"
-#include "play/GameWin.h"
-#include "play/PlayContinue.h"
-#include "play/TmxGidData.h"
-#include "services/SkeletonRendererCache.h"
-#include "services/Sound.h"
+#include "levelplay/LevelRunner.h"
+#include "levelplay/TapList.h"
 
 namespace {
 
@@ -37,44 +29,43 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void startRun(int level) {
-    engine::PhysicsScene* scene = engine::PhysicsScene::create();
-    GameLayer* layer = GameLayer::create();
-    layer->replaceScenePhysics(scene);
-    layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
-}
-
 void BM_DrawLevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 1200;  // twenty seconds of play, each frame drawn once
-    LevelTaps taps(level);
+    TapList taps;
+    std::string error;
+    TapList::load(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
+                      std::to_string(level) + ".txt",
+                  taps, error);
     std::vector<double> drawSeconds;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
+    char pattern[] = "/tmp/pc-bench-XXXXXX";
+    const std::string writable = std::string(mkdtemp(pattern)) + "/";
     cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
     for (auto _ : state) {
         state.PauseTiming();
-        engine::Director::resetForTest();
-        engine::FileUtils::getInstance()->setResourceRoot(std::string(PC_SOURCE_DIR) +
-                                                          "/Resources");
-        auto* director = engine::Director::getInstance();
-        director->setOpenGLView(engine::GLView::create("bench"));
-        TmxGidData::share()->load("tmx_data.xml");
-        Sound::share()->PreloadSound("sound.json");
-        SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
-        startRun(level);
-        director->mainLoop(1.0f / 60.0f);
+        LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
+        LevelRunner runner;
+        runner.setObserving(false);
+        runner.start(level);
+        size_t run = 0;
+        runner.setTaps(taps.runs.empty() ? std::vector<Tap>{} : taps.runs[0]);
+        runner.step();
         engine::Renderer::drawRunningScene(window);  // pictures decode on their first draw
         state.ResumeTiming();
-        taps.restart();
         for (int frame = 0; frame < kFrames; ++frame) {
-            taps.beforeFrame(director);
-            director->mainLoop(1.0f / 60.0f);
+            runner.step();
             double start = threadSeconds();
             engine::Renderer::drawRunningScene(window);
             drawSeconds.push_back(threadSeconds() - start);
-            if (GameWin::have() || GameOver::have() || PlayContinue::have()) {
-                startRun(level);
-                taps.restart();
+            LevelRunner::Outcome now = runner.outcome();
+            if (now == LevelRunner::Outcome::CONTINUE && run + 1 < taps.runs.size()) {
+                runner.takeContinue();
+                runner.setTaps(taps.runs[++run]);
+            } else if (now != LevelRunner::Outcome::RUNNING && now != LevelRunner::Outcome::WON) {
+                runner.start(level);
+                run = 0;
+                runner.setTaps(taps.runs.empty() ? std::vector<Tap>{} : taps.runs[0]);
             }
         }
         state.PauseTiming();

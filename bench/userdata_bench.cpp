@@ -1,12 +1,16 @@
-// Saving and loading the player data: a save after changing one key and after changing many
-// (900 keys: three per level for 300 levels), and loading that file. A save writes the file
-// once however many keys changed, so its cost grows with the file, not with keys x file.
+// Saving and loading the player data on a real disk, by the size of the file (10 to 10,000 keys,
+// three per level) and by how many keys a save changes; and, side by side in the same run, the
+// floor: tinyxml2 reading and parsing the same file and nothing else. A save writes the file once
+// however many keys changed, so its cost grows with the file, not with keys x file.
 #include <benchmark/benchmark.h>
+#include <sys/vfs.h>
+#include <tinyxml2.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "services/SaveXml.h"
@@ -15,15 +19,29 @@
 
 namespace {
 
-constexpr int kLevels = 300;
+const std::vector<int64_t> kFileKeys = {10, 100, 1000, 10000};
 
-// A fresh writable directory in memory when the machine has one, so the numbers show the work
-// of a save rather than the disk's flush time.
+// A directory on a disk: a memory file system would hide what a save costs (the flushes).
+std::string diskDirectory() {
+    constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
+    std::vector<std::string> candidates;
+    if (const char* given = std::getenv("PC_BENCH_DIR")) candidates.push_back(given);
+    candidates.push_back("/var/tmp");
+    candidates.push_back(std::filesystem::current_path().string());
+    for (const std::string& dir : candidates) {
+        struct statfs info {};
+        if (statfs(dir.c_str(), &info) == 0 && long(info.f_type) != kTmpfs &&
+            long(info.f_type) != kRamfs)
+            return dir;
+    }
+    return candidates.back();
+}
+
+// A fresh writable directory for one benchmark.
 class Scratch {
 public:
     Scratch() {
-        std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = base + "/pc-bench-XXXXXX";
+        std::string pattern = diskDirectory() + "/pc-bench-XXXXXX";
         _dir = std::string(mkdtemp(pattern.data())) + "/";
         engine::FileUtils::getInstance()->setWritablePath(_dir);
         SaveXml::resetForTest();
@@ -58,18 +76,18 @@ void changeKeys(UserData* user, int keys, int round) {
     }
 }
 
-UserData* userWithFullFile() {
+UserData* userWithFile(int keys) {
     UserData* user = UserData::share();
     user->Load();
-    changeKeys(user, kLevels * 3, 0);
+    changeKeys(user, keys, 0);
     user->save();
     return user;
 }
 
 void BM_UserDataSave(benchmark::State& state) {
+    const int fileKeys = int(state.range(0)), changed = int(state.range(1));
     Scratch scratch;
-    UserData* user = userWithFullFile();
-    int changed = static_cast<int>(state.range(0));
+    UserData* user = userWithFile(fileKeys);
     int round = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,20 +95,56 @@ void BM_UserDataSave(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(user->save());
     }
-    state.SetComplexityN(changed);
 }
-BENCHMARK(BM_UserDataSave)->Arg(1)->Arg(90)->Arg(300)->Arg(900);
+BENCHMARK(BM_UserDataSave)
+    ->ArgNames({"file_keys", "changed"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int64_t keys : kFileKeys) {
+            b->Args({keys, 1});
+            if (keys / 10 > 1) b->Args({keys, keys / 10});
+            b->Args({keys, keys});
+        }
+    })
+    ->Unit(benchmark::kMicrosecond);
 
+// A load as the game does it at start: the store opens the file, the progress is read.
 void BM_UserDataLoad(benchmark::State& state) {
     Scratch scratch;
-    userWithFullFile();
+    userWithFile(int(state.range(0)));
     for (auto _ : state) {
+        // The previous load's maps and document go, and a new player object comes, outside
+        // the timing: a load is the store opening the file and the progress being read.
+        state.PauseTiming();
+        SaveXml::destroyInstance();
         UserData::resetForTest();
         UserData* user = UserData::share();
+        state.ResumeTiming();
         user->Load();
         benchmark::DoNotOptimize(user->getTotalScore());
     }
 }
-BENCHMARK(BM_UserDataLoad);
+BENCHMARK(BM_UserDataLoad)->ArgName("file_keys")->ArgsProduct({kFileKeys});
+
+// The floor of a load: tinyxml2 reading and parsing the same file, as the store parses it.
+void BM_UserDataRawParse(benchmark::State& state) {
+    Scratch scratch;
+    userWithFile(int(state.range(0)));
+    SaveXml::getInstance();
+    const std::string path = SaveXml::getXMLFilePath();
+    for (auto _ : state) {
+        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+        benchmark::DoNotOptimize(document.LoadFile(path.c_str()));
+    }
+}
+BENCHMARK(BM_UserDataRawParse)->ArgName("file_keys")->ArgsProduct({kFileKeys});
+
+// Reading one value through the store, as the settings-store interface allows.
+void BM_SaveXmlRead(benchmark::State& state) {
+    Scratch scratch;
+    userWithFile(int(state.range(0)));
+    SaveXml* store = SaveXml::getInstance();
+    for (auto _ : state) benchmark::DoNotOptimize(store->getStringForKey("djcplayedLevel1"));
+}
+BENCHMARK(BM_SaveXmlRead)->ArgName("file_keys")->ArgsProduct({kFileKeys});
 
 }  // namespace

@@ -170,7 +170,8 @@ void logNewOverlays(engine::Scene* scene, std::set<std::string>& announced) {
 
 // The level map as the player finds it: the open levels and the stars each button shows.
 void logLevelMap(engine::Scene* scene) {
-    auto* map = scene ? dynamic_cast<LevelMapLayer*>(scene->getChildByName("LevelMapLayer")) : nullptr;
+    auto* map =
+        scene ? dynamic_cast<LevelMapLayer*>(scene->getChildByName("LevelMapLayer")) : nullptr;
     if (!map) return;
     std::string open;
     const auto& spots = map->getLocations();

@@ -1,5 +1,7 @@
 #include "scoreserver/ScoreServer.h"
 
+#include <chrono>
+
 #include <httplib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -199,6 +201,10 @@ ScoreServer::~ScoreServer() {
     stop();
 }
 
+namespace {
+constexpr int kStartWaitMs = 5000;
+}  // namespace
+
 bool ScoreServer::start(const Options& options, int port, std::string& error) {
     if (options.apiKey.empty()) {
         error = "no api key configured";
@@ -227,6 +233,10 @@ bool ScoreServer::start(const Options& options, int port, std::string& error) {
         return false;
     }
     _listener = std::thread([this] { _server->listen_after_bind(); });
+    // A stop that comes before the listener runs would be missed and leave it listening for
+    // ever: return only once it runs (or has given up).
+    for (int waited = 0; !_server->is_running() && waited < kStartWaitMs; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level_content import button, skeleton, solid, text, write_layout, write_png, write_text  # noqa: E402
+from make_level_content import (button, skeleton, solid, text, write_layout, write_png, write_skeleton,  # noqa: E402
+                                write_text)
 
 
 # --- the curtain --------------------------------------------------------------------------------
@@ -77,14 +78,7 @@ MENU_SKELETONS = {
 
 def write_menu_skeletons():
     for name, data in MENU_SKELETONS.items():
-        write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
-        w = int(data["skeleton"]["width"])
-        h = int(data["skeleton"]["height"])
-        write_text("spine/%s.atlas" % name,
-                   "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                   "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
-                   "  index: -1\n" % (name, w, h, w, h, w, h))
-        write_png("spine/%s.png" % name, w, h, solid((90, 140, 210)))
+        write_skeleton(name, data, (90, 140, 210))
 
 
 def write_menu():

@@ -11,6 +11,7 @@
 #include "front/LevelMapLayer.h"
 #include "front/TranScene.h"
 #include "play/ControllTivi.h"
+#include "play/TutorialLayer.h"
 #include "services/Factory.h"
 #include "services/Sound.h"
 #include "services/UserData.h"
@@ -158,6 +159,11 @@ void LevelMap_Hud::cb_facebook() {
     Sound::share()->PlaySoundEffect("click");
     if (FacebookInfo::have()) return;
     if (FacebookInfo* dialog = FacebookInfo::create()) dialog->addToCurrentScene();
+}
+
+void LevelMap_Hud::cb_tut() {
+    Sound::share()->PlaySoundEffect("click");
+    if (TutorialLayer* pages = TutorialLayer::create()) pages->addToCurrentScene();
 }
 
 void LevelMap_Hud::cb_lb() {

@@ -31,6 +31,7 @@ public:
     void cb_back();
     void cb_backMap();
     void cb_nextMap();
+    void cb_tut();  // the tutorial pages; no button of the display leads here
 
     // The stars the maps opened so far hold: 45 per map of fifteen levels.
     static int starCap(int levelsDone);

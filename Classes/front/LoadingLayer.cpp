@@ -37,32 +37,36 @@ bool LoadingLayer::init() {
     // Every skeleton is loaded now, so the level itself loads none.
     SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
 
-    engine::Node* layout = Factory::share()->getNodeCSB("cos/loading.csb");
-    if (!layout) return true;
-    layout->setPosition(VisibleRect::center());
-    addChild(layout);
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
-
-    if (auto* tip = dynamic_cast<engine::ui::Text*>(layout->findChildByName("Text_1")))
-        tip->setString(TIPS[engine::random(0, int(TIPS.size()) - 1)]);
-
-    engine::Node* holder = layout->findChildByName("spineGohan");
-    _hero = SkeletonRendererCache::share()->getSkeletonAnimation("gohan");
-    if (_hero && holder) {
-        _hero->setSkin("average");
-        _hero->setPosition(engine::Vec2::ZERO);
-        holder->addChild(_hero);
-    }
-    // The cache handed us a reference; the node tree keeps the hero from here on.
-    if (_hero) {
-        _hero->release();
-        if (!holder) _hero = nullptr;
+    if (engine::Node* layout = Factory::share()->getNodeCSB("cos/loading.csb")) {
+        layout->setPosition(VisibleRect::center());
+        addChild(layout);
+        _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+        showTip(layout);
+        addHero(layout);
     }
 
     TranScene* curtain = TranScene::create();
     addChild(curtain, 100);
     curtain->goIn(nullptr);
     return true;
+}
+
+void LoadingLayer::showTip(engine::Node* layout) {
+    if (auto* tip = dynamic_cast<engine::ui::Text*>(layout->findChildByName("Text_1")))
+        tip->setString(TIPS[engine::random(0, int(TIPS.size()) - 1)]);
+}
+
+void LoadingLayer::addHero(engine::Node* layout) {
+    engine::Node* holder = layout->findChildByName("spineGohan");
+    engine::SkeletonAnimation* hero = SkeletonRendererCache::share()->getSkeletonAnimation("gohan");
+    if (!hero) return;
+    if (holder) {
+        hero->setSkin("average");
+        hero->setPosition(engine::Vec2::ZERO);
+        holder->addChild(hero);
+        _hero = hero;
+    }
+    hero->release();  // the cache's reference: the holder keeps the hero from here on
 }
 
 void LoadingLayer::onEnter() {

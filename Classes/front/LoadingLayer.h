@@ -31,6 +31,8 @@ public:
     void onEnter() override;
 
 private:
+    void showTip(engine::Node* layout);
+    void addHero(engine::Node* layout);
     void startLevel();
 
     ChallengeMap _challenge;

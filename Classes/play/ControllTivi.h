@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/base/Events.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Widget.h"
 
@@ -43,12 +45,23 @@ public:
                     const ButtonCallback& /*callback*/) {}
     void setCurrentButton(engine::ui::Widget* /*button*/) {}
     void registerController(engine::Node* /*screen*/) {}
-    void selectButtonLeft() {}
-    void selectButtonRight() {}
-    void selectButtonTop() {}
-    void selectButtonBot() {}
-    void runCallBack() {}
-    void backGroup() {}
+    void selectButtonLeft() { record("left"); }
+    void selectButtonRight() { record("right"); }
+    void selectButtonTop() { record("top"); }
+    void selectButtonBot() { record("bottom"); }
+    void runCallBack() { record("press"); }
+    void backGroup() { record("back"); }
+    // The keys every screen reads: the arrows move the focus, Enter presses the focused button;
+    // false for any other key (the back key included), which the screen ignores.
+    bool pressKey(engine::EventKeyboard::KeyCode code);
+
+    // Test hook: the navigation operations named in the order they were asked for (they do
+    // nothing else); an empty list until a test starts recording.
+    void setRecordingForTest(bool on) {
+        recording = on;
+        asked.clear();
+    }
+    const std::vector<std::string>& getAskedForTest() const { return asked; }
 
     // A swipe-to-navigate scheme; no screen attaches these.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -62,7 +75,12 @@ private:
     ControllTivi() = default;
     bool init() { return true; }
     CTGroup& current() { return groups[currentGroup]; }
+    void record(const char* operation) {
+        if (recording) asked.push_back(operation);
+    }
 
     std::map<int, CTGroup> groups;
     int currentGroup = 0;
+    bool recording = false;
+    std::vector<std::string> asked;
 };

@@ -209,9 +209,10 @@ engine::Node* playLayer() {
 
 // Physics shapes do not grow with the nodes that carry them, so while the play layer is zoomed
 // the hero's body and the ground's would no longer meet and the hero would sink through the
-// floor. The hero stands still for the celebration anyway: the world holds still with it.
+// floor. The hero stands still for the celebration anyway: the bodies hold still with it. The
+// hold is not the pause switch, so the camera, enemies, items and the end checks go on.
 void holdPhysics(bool hold) {
-    if (GameLayer::_physicsWorld) GameLayer::_physicsWorld->setAutoStep(!hold);
+    if (GameLayer::_physicsWorld) GameLayer::_physicsWorld->setHeld(hold);
 }
 
 }  // namespace

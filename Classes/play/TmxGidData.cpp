@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cctype>
+#include <limits>
 
 #include "common/StrConvert.h"
 #include "engine/base/FileUtils.h"
@@ -66,6 +67,10 @@ bool TmxGidData::loadFromText(const std::string& text) {
     if (!root) return false;
     for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         int n = strTo<int>(storedName(e->Name()));
+        if (n < 0 || n == std::numeric_limits<int>::max()) {
+            engine::logWarning("tile table: a tile id out of range was skipped");
+            continue;
+        }
         Attributes attributes;
         for (const auto* a = e->FirstAttribute(); a; a = a->Next())
             attributes[a->Name()] = a->Value();

@@ -1,9 +1,12 @@
 #include "services/SaveXml.h"
 
+#include <sys/stat.h>
 #include <tinyxml2.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/base/FileUtils.h"
@@ -16,6 +19,49 @@ namespace {
 
 const char* const kFileName = "com_zu_red.xml";
 const char* const kRootName = "zu_red";
+
+// Which file a path named when it was last read or written: another file, size or time means
+// something else has written it since.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool stampOf(const std::string& path, FileStamp& stamp) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    stamp = FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return true;
+}
+
+// The player-data document as this process last read or wrote it.
+struct Cache {
+    std::unique_ptr<XMLDocument> document;
+    FileStamp stamp;
+    bool stamped = false;  // the file holds exactly `document`
+    // The first element of each name, built when a key is first looked up; the views point at
+    // the elements' own names.
+    std::unordered_map<std::string_view, XMLElement*> first;
+    bool indexed = false;
+
+    void drop() {
+        document.reset();
+        stamped = indexed = false;
+        first.clear();
+    }
+    XMLElement* root() const { return document ? document->RootElement() : nullptr; }
+};
+
+Cache& cache() {
+    static Cache instance;
+    return instance;
+}
 
 XMLElement* firstChildNamed(XMLElement* root, const std::string& key) {
     for (XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -41,11 +87,12 @@ bool SaveXml::_isFilePathInitialized = false;
 SaveXml* SaveXml::getInstance() {
     if (_saveXml) return _saveXml;
     initXMLFilePath();
-    if (isXMLFileExist()) {
-        XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        if (!readDocument(document)) keepAsideUnreadableFile();
+    bool missing = false;
+    if (!readDocument(&missing) && !missing) {
+        keepAsideUnreadableFile();
+        missing = !isXMLFileExist();
     }
-    if (!isXMLFileExist() && !createXMLFile()) return nullptr;
+    if (missing && !createXMLFile()) return nullptr;
     _saveXml = new SaveXml();
     return _saveXml;
 }
@@ -53,6 +100,7 @@ SaveXml* SaveXml::getInstance() {
 void SaveXml::destroyInstance() {
     if (_saveXml) _saveXml->release();
     _saveXml = nullptr;
+    cache().drop();
 }
 
 void SaveXml::setDelegate(SaveXml* store) {
@@ -62,6 +110,7 @@ void SaveXml::setDelegate(SaveXml* store) {
 
 void SaveXml::resetForTest() {
     destroyInstance();
+    cache().drop();
     _xmlfilePath.clear();
     _isFilePathInitialized = false;
 }
@@ -83,41 +132,78 @@ bool SaveXml::isXMLFileExist() {
 }
 
 bool SaveXml::createXMLFile() {
-    XMLDocument document;
-    startDocument(document);
-    return saveDocument(document);
+    startDocument();
+    return saveDocument();
 }
 
-void SaveXml::startDocument(XMLDocument& document) {
-    document.Clear();
-    document.InsertFirstChild(document.NewDeclaration());
-    document.InsertEndChild(document.NewElement(kRootName));
+XMLElement* SaveXml::startDocument() {
+    Cache& c = cache();
+    c.drop();
+    c.document = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    c.document->InsertFirstChild(c.document->NewDeclaration());
+    c.document->InsertEndChild(c.document->NewElement(kRootName));
+    c.indexed = true;  // nothing to index yet
+    return c.root();
 }
 
-bool SaveXml::saveDocument(XMLDocument& document) {
+bool SaveXml::saveDocument() {
+    Cache& c = cache();
+    if (!c.document) return false;
     tinyxml2::XMLPrinter printer;  // the non-compact form: one element a line, four spaces a level
-    document.Print(&printer);
+    c.document->Print(&printer);
     std::string text(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
-    return engine::FileUtils::getInstance()->writeStringToFile(text, _xmlfilePath);
+    if (!engine::FileUtils::getInstance()->writeStringToFile(text, _xmlfilePath)) {
+        c.drop();  // the file still holds what it held; it is read again when next asked
+        return false;
+    }
+    c.stamped = stampOf(_xmlfilePath, c.stamp);
+    return true;
 }
 
-XMLElement* SaveXml::readDocument(XMLDocument& document) {
+XMLElement* SaveXml::readDocument(bool* missing) {
+    Cache& c = cache();
+    FileStamp now;
+    const bool exists = stampOf(_xmlfilePath, now);
+    if (c.document && c.stamped && exists && now == c.stamp) return c.root();
+    c.drop();
+    if (missing) {
+        *missing = !exists;
+        if (!exists) return nullptr;
+    }
     std::string text = engine::FileUtils::getInstance()->getStringFromFile(_xmlfilePath);
     if (text.empty()) {
         engine::logWarning("can not read xml file");
         return nullptr;
     }
-    document.Parse(text.data(), text.size());
-    XMLElement* root = document.Error() ? nullptr : document.RootElement();
-    if (!root) engine::logWarning("read root node error");
-    return root;
+    c.document = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    c.document->Parse(text.data(), text.size());
+    if (c.document->Error() || !c.root()) {
+        engine::logWarning("read root node error");
+        c.drop();
+        return nullptr;
+    }
+    c.stamp = now;
+    c.stamped = exists;
+    return c.root();
 }
 
-XMLElement* SaveXml::readOrStartDocument(XMLDocument& document) {
-    if (XMLElement* root = readDocument(document)) return root;
+XMLElement* SaveXml::readOrStartDocument() {
+    if (XMLElement* root = readDocument()) return root;
     if (isXMLFileExist()) keepAsideUnreadableFile();
-    startDocument(document);
-    return document.RootElement();
+    return startDocument();
+}
+
+XMLElement* SaveXml::findElement(XMLElement* root, const std::string& key) {
+    Cache& c = cache();
+    if (!c.indexed) {
+        c.first.clear();
+        for (XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            c.first.try_emplace(std::string_view(e->Name()), e);  // the first of each name
+        }
+        c.indexed = true;
+    }
+    auto it = c.first.find(std::string_view(key));
+    return it == c.first.end() ? nullptr : it->second;
 }
 
 void SaveXml::keepAsideUnreadableFile() {
@@ -142,12 +228,14 @@ bool SaveXml::isValidKey(const std::string& key) {
     return true;
 }
 
-std::map<std::string, std::string> SaveXml::LoadAll() {
-    std::map<std::string, std::string> values;
-    if (!isXMLFileExist()) return values;
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    XMLElement* root = readDocument(document);
+SaveXml::ValueMap SaveXml::LoadAll() {
+    ValueMap values;
+    bool missing = false;
+    XMLElement* root = readDocument(&missing);
     if (!root) return values;
+    size_t count = 0;
+    for (XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) ++count;
+    values.reserve(count);
     for (XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* text = e->GetText();
         values[e->Name()] = text ? text : "";
@@ -155,11 +243,24 @@ std::map<std::string, std::string> SaveXml::LoadAll() {
     return values;
 }
 
+// The parser drops a text made only of white space, so such a value goes into a CDATA section,
+// which it keeps as it stands.
+void SaveXml::setValueText(XMLElement* element, const std::string& text) {
+    element->DeleteChildren();
+    bool blank = !text.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank) {
+        element->SetText(text.c_str());
+        return;
+    }
+    tinyxml2::XMLText* node = element->GetDocument()->NewText(text.c_str());
+    node->SetCData(true);
+    element->InsertEndChild(node);
+}
+
 bool SaveXml::readText(const std::string& key, std::string& text) {
     if (key.empty()) return false;
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    XMLElement* root = readDocument(document);
-    XMLElement* element = root ? firstChildNamed(root, key) : nullptr;
+    XMLElement* root = readDocument();
+    XMLElement* element = root ? findElement(root, key) : nullptr;
     const char* value = element ? element->GetText() : nullptr;
     if (!value) return false;
     text = value;
@@ -217,23 +318,22 @@ void SaveXml::setStringForKey(const std::string& key, const std::string& value) 
 void SaveXml::flush() {}
 
 bool SaveXml::setStringsForKeys(const Values& values) {
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    XMLElement* root = readOrStartDocument(document);
-    // One pass over the file's elements, so a save costs the same per key however many it has.
-    std::unordered_map<std::string, XMLElement*> elements;
-    for (XMLElement* e = root->LastChildElement(); e; e = e->PreviousSiblingElement()) {
-        elements[e->Name()] = e;  // walking backwards leaves the first of each name
-    }
+    XMLElement* root = readOrStartDocument();
+    bool allKeysValid = true;
     for (const auto& [key, text] : values) {
         if (!isValidKey(key)) {
             engine::logError("the key is invalid: not an XML name");
+            allKeysValid = false;
             continue;
         }
-        XMLElement*& element = elements[key];
-        if (!element) element = root->InsertNewChildElement(key.c_str());
-        element->SetText(text.c_str());
+        XMLElement* element = findElement(root, key);
+        if (!element) {
+            element = root->InsertNewChildElement(key.c_str());
+            cache().first.emplace(std::string_view(element->Name()), element);
+        }
+        setValueText(element, text);
     }
-    return saveDocument(document);
+    return saveDocument() && allKeysValid;
 }
 
 void SaveXml::deleteValueForKey(const std::string& key) {
@@ -241,10 +341,15 @@ void SaveXml::deleteValueForKey(const std::string& key) {
         engine::logWarning("the key is invalid");
         return;
     }
-    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    XMLElement* root = readDocument(document);
-    XMLElement* element = root ? firstChildNamed(root, key) : nullptr;
+    XMLElement* root = readDocument();
+    XMLElement* element = root ? findElement(root, key) : nullptr;
     if (!element) return;
+    Cache& c = cache();
+    c.first.erase(std::string_view(element->Name()));
     root->DeleteChild(element);
-    saveDocument(document);
+    // A later element of the same name is now the first.
+    if (XMLElement* next = firstChildNamed(root, key)) {
+        c.first.emplace(std::string_view(next->Name()), next);
+    }
+    saveDocument();
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,12 +15,17 @@ class XMLElement;
 // root "zu_red", in the order the keys were first written, the value as the element's text.
 // Its operations mirror the settings store, but every change goes to the file at once.
 //
-// Every write replaces the whole file atomically (temporary file, then rename), so a crash
-// leaves the old file or the new one. A file that cannot be parsed is kept aside under a backup
-// name and a fresh document is started, so progress made afterwards is stored.
+// The file is parsed once and kept in memory: reads and writes work on that copy for as long as
+// the file is as this process last read or wrote it (same file, size and modification time);
+// a file changed by anything else is read again. Every write replaces the whole file atomically
+// (temporary file, flush, rename, directory flush), so a crash leaves the old file or the new
+// one; a write that fails drops the copy, so what is read next is what the file holds. A file
+// that cannot be parsed is kept aside under a backup name and a fresh document is started, so
+// progress made afterwards is stored.
 class SaveXml : private engine::Ref {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;
+    using ValueMap = std::unordered_map<std::string, std::string>;
 
     // The instance; null (and tried again on the next call) when the file neither exists nor can
     // be created.
@@ -35,7 +40,7 @@ public:
     static bool createXMLFile();
 
     // Every element of the root; a later element of the same name wins. No file: empty.
-    std::map<std::string, std::string> LoadAll();
+    ValueMap LoadAll();
 
     ~SaveXml() override;
     virtual bool getBoolForKey(const std::string& key, bool defaultValue = false);
@@ -53,21 +58,28 @@ public:
     virtual void deleteValueForKey(const std::string& key);
 
     // Writes several keys in one atomic rewrite of the file: all of them or, when the write
-    // fails, none. Keys that are not XML names are skipped with an error. True when written.
+    // fails, none. Keys that are not XML names are skipped with an error. True when every key
+    // was written.
     bool setStringsForKeys(const Values& values);
 
     SaveXml() = default;
 
 private:
     static bool isValidKey(const std::string& key);
-    // Reads and parses the file; the root, or null (logged) when there is none.
-    static tinyxml2::XMLElement* readDocument(tinyxml2::XMLDocument& document);
+    // The root of the file's document, parsed again only when the file changed behind this
+    // process; null (logged) when the file cannot be read or has no root.
+    // `missing`, when given, is set when there is no file; that is then not logged.
+    static tinyxml2::XMLElement* readDocument(bool* missing = nullptr);
     // As readDocument, but an unreadable file is kept aside and a fresh document started.
-    static tinyxml2::XMLElement* readOrStartDocument(tinyxml2::XMLDocument& document);
-    static void startDocument(tinyxml2::XMLDocument& document);
+    static tinyxml2::XMLElement* readOrStartDocument();
+    static tinyxml2::XMLElement* startDocument();
+    static void setValueText(tinyxml2::XMLElement* element, const std::string& text);
     static void keepAsideUnreadableFile();
-    static bool saveDocument(tinyxml2::XMLDocument& document);
-    // The text of the first element named `key`, or null when there is none or it has no text.
+    // Writes the document in memory over the file; when that fails the copy is dropped.
+    static bool saveDocument();
+    // The first element named `key`, or null.
+    static tinyxml2::XMLElement* findElement(tinyxml2::XMLElement* root, const std::string& key);
+    // The text of the first element named `key`; false when there is none or it has no text.
     static bool readText(const std::string& key, std::string& text);
 
     static SaveXml* _saveXml;

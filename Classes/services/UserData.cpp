@@ -83,8 +83,10 @@ void UserData::resetForTest() {
 }
 
 std::string UserData::get_string(const std::string& key, const std::string& defaultText) const {
-    auto it = data.find(key);
-    return it == data.end() ? defaultText : it->second;
+    auto set = data.find(key);
+    if (set != data.end()) return set->second;
+    auto stored = dataSource.find(key);
+    return stored == dataSource.end() ? defaultText : stored->second;
 }
 
 void UserData::write_string(const std::string& key, const std::string& text) {
@@ -215,11 +217,16 @@ void UserData::saveItemAmount(int id, int amount) {
 void UserData::Load() {
     SaveXml* file = SaveXml::getInstance();
     if (!file) return;
-    for (const auto& [key, text] : file->LoadAll()) {
-        if (!text.empty()) dataSource[key] = text;
+    SaveXml::ValueMap loaded = file->LoadAll();
+    for (auto it = loaded.begin(); it != loaded.end();) {
+        it = it->second.empty() ? loaded.erase(it) : std::next(it);
     }
-    data = dataSource;
-    dataSave = dataSource;
+    if (dataSource.empty()) {
+        dataSource = std::move(loaded);
+    } else {
+        for (auto& [key, text] : loaded) dataSource[key] = std::move(text);
+    }
+    data.clear();  // a load drops what was set and not saved
 }
 
 bool UserData::save() {
@@ -227,8 +234,8 @@ bool UserData::save() {
     if (!file) return false;
     SaveXml::Values changed;
     for (const auto& [key, text] : data) {
-        auto saved = dataSave.find(key);
-        if (text != (saved == dataSave.end() ? std::string() : saved->second)) {
+        auto saved = dataSource.find(key);
+        if (text != (saved == dataSource.end() ? std::string() : saved->second)) {
             changed.emplace_back(key, text);
         }
     }
@@ -236,22 +243,24 @@ bool UserData::save() {
         engine::logError("the player data could not be saved; it is tried again at the next save");
         return false;
     }
-    dataSource = data;
-    dataSave = data;
+    for (auto& [key, text] : data) dataSource[key] = std::move(text);
+    data.clear();
     return true;
 }
 
 void UserData::reset() {
-    data = dataSource;
+    data.clear();
 }
 
 void UserData::clear() {
     if (SaveXml* file = SaveXml::getInstance()) {
+        for (const auto& entry : dataSource) {
+            if (!data.count(entry.first)) file->deleteValueForKey(entry.first);
+        }
         for (const auto& entry : data) file->deleteValueForKey(entry.first);
     }
     data.clear();
     dataSource.clear();
-    dataSave.clear();
 }
 
 std::vector<int> UserData::readLevelList(const std::string& key) {

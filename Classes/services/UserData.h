@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/StrConvert.h"
@@ -88,8 +89,11 @@ private:
     void requeueUploadsOfEarlierRuns();
     void uploadFinished(int level, bool succeeded);
 
-    std::map<std::string, std::string> data;        // working copy
-    std::map<std::string, std::string> dataSource;  // as last loaded or saved
-    std::map<std::string, std::string> dataSave;    // as last written to the file
-    std::map<int, int> _uploadsInFlight;            // level -> requests of this run without reply
+    // The progress map is `dataSource` as changed by `data`. `dataSource` holds the values as
+    // last loaded or saved, which are also the values last written to the file; `data` holds
+    // what was set since. A load moves the file's values in and a save moves the set ones
+    // across, so no value is copied from map to map.
+    std::map<std::string, std::string> data;                  // set since the last load or save
+    std::unordered_map<std::string, std::string> dataSource;  // as last loaded or saved
+    std::map<int, int> _uploadsInFlight;  // level -> requests of this run without reply
 };

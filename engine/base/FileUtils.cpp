@@ -149,12 +149,26 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 bool FileUtils::readFile(const std::string& filename, std::string& out) const {
     std::string full = fullPathForFilename(filename);
     if (full.empty()) return false;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    out = buffer.str();
-    return true;
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Straight into the result, in one read when the size holds; a file that grows meanwhile is
+    // read to its end all the same.
+    struct stat st {};
+    size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    out.resize(size + 1);
+    size_t have = 0;
+    bool ok = true;
+    for (;;) {
+        if (have == out.size()) out.resize(out.size() * 2);
+        ssize_t got = ::read(fd, &out[have], out.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        have += size_t(got);
+    }
+    ::close(fd);
+    out.resize(ok ? have : 0);
+    return ok;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {

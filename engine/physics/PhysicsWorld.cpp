@@ -90,7 +90,7 @@ Vec2 PhysicsWorld::getGravity() const {
 // Stepping
 
 void PhysicsWorld::update(float dt) {
-    if (_autoStep) {
+    if (_autoStep && !_held) {
         step(dt);
         return;
     }

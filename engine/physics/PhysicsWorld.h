@@ -40,8 +40,13 @@ public:
     int getSubsteps() const { return _substeps; }
     void setAutoStep(bool autoStep) { _autoStep = autoStep; }
     bool isAutoStep() const { return _autoStep; }
+    // A hold stops the frame's step as auto-step off does, but it is a state of its own:
+    // switching auto-step neither sets nor lifts it, and code that looks at auto-step to see
+    // whether play is paused does not see it.
+    void setHeld(bool held) { _held = held; }
+    bool isHeld() const { return _held; }
 
-    void update(float dt);  // the frame's step, when auto-step is on
+    void update(float dt);  // the frame's step, when auto-step is on and no hold is set
     void step(float dt);    // one frame of dt seconds regardless of auto-step
     // Inside a step or a removal: structural changes wait until it is over.
     bool isLocked() const;
@@ -96,6 +101,7 @@ private:
     float _speed = 1.0f;
     int _substeps = 1;
     bool _autoStep = true;
+    bool _held = false;
     int _depth = 0;
     bool _tearingDown = false;
     std::vector<PhysicsBody*> _bodies;       // in the space, retained

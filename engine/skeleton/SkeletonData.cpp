@@ -3,8 +3,11 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -15,29 +18,46 @@ namespace {
 
 using Json = rapidjson::Value;
 
+// Numbers of the file are doubles; out of the target's range they are clamped to it.
+float clampedFloat(double value) {
+    const double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(std::max(-limit, std::min(limit, value)));
+}
+
+int clampedInt(double value) {
+    if (std::isnan(value)) return 0;
+    const double low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::max(low, std::min(high, value)));
+}
+
 // The latest "time" of any key anywhere below `node`. Timelines nest differently by kind
 // (bones/slots by name and property, deform by skin, slot and attachment, events and draw
 // order as plain lists), and newer files leave out "time" for keys at 0, so every object at
 // any depth is looked at.
 float latestKeyTime(const Json& node) {
     float latest = 0;
-    if (node.IsObject()) {
-        for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it) {
-            if (it->value.IsNumber() && std::string(it->name.GetString()) == "time") {
-                latest = std::max(latest, it->value.GetFloat());
-            } else if (it->value.IsObject() || it->value.IsArray()) {
-                latest = std::max(latest, latestKeyTime(it->value));
+    std::vector<const Json*> pending{&node};  // a list of its own: no recursion on deep files
+    while (!pending.empty()) {
+        const Json* value = pending.back();
+        pending.pop_back();
+        if (value->IsObject()) {
+            for (auto it = value->MemberBegin(); it != value->MemberEnd(); ++it) {
+                if (it->value.IsNumber() && std::string(it->name.GetString()) == "time")
+                    latest = std::max(latest, clampedFloat(it->value.GetDouble()));
+                else if (it->value.IsObject() || it->value.IsArray())
+                    pending.push_back(&it->value);
             }
+        } else if (value->IsArray()) {
+            for (const Json& item : value->GetArray()) pending.push_back(&item);
         }
-    } else if (node.IsArray()) {
-        for (const Json& item : node.GetArray()) latest = std::max(latest, latestKeyTime(item));
     }
     return latest;
 }
 
 float numberOr(const Json& object, const char* name, float fallback) {
     auto it = object.FindMember(name);
-    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
+    return it != object.MemberEnd() && it->value.IsNumber() ? clampedFloat(it->value.GetDouble())
+                                                            : fallback;
 }
 
 std::string textOr(const Json& object, const char* name, const std::string& fallback) {
@@ -53,7 +73,10 @@ std::map<std::string, SkeletonEvent> readEventDefaults(const Json& root) {
         if (!it->value.IsObject()) continue;
         SkeletonEvent& event = defaults[it->name.GetString()];
         event.name = it->name.GetString();
-        event.intValue = int(numberOr(it->value, "int", 0));
+        auto intValue = it->value.FindMember("int");
+        event.intValue = intValue != it->value.MemberEnd() && intValue->value.IsNumber()
+                             ? clampedInt(intValue->value.GetDouble())
+                             : 0;
         event.floatValue = numberOr(it->value, "float", 0);
         event.stringValue = textOr(it->value, "string", "");
     }
@@ -74,7 +97,7 @@ std::vector<SkeletonEvent> readEventKeys(const Json& animation,
         event.time = numberOr(key, "time", 0);
         auto intValue = key.FindMember("int");
         if (intValue != key.MemberEnd() && intValue->value.IsNumber()) {
-            event.intValue = int(intValue->value.GetDouble());
+            event.intValue = clampedInt(intValue->value.GetDouble());
         }
         event.floatValue = numberOr(key, "float", event.floatValue);
         event.stringValue = textOr(key, "string", event.stringValue);
@@ -221,7 +244,7 @@ SkeletonData* SkeletonData::createFromJson(const std::string& json, const std::s
 bool SkeletonData::init(const std::string& json, const std::string& name) {
     _name = name;
     rapidjson::Document root;
-    root.Parse(json.data(), json.size());
+    root.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (root.HasParseError() || !root.IsObject()) {
         logError("skeleton %s is not a JSON object", name.c_str());
         return false;

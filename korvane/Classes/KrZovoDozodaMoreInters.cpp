@@ -75,6 +75,9 @@ void KrZovoDozodaMoreInters::animation() {
 
 void KrZovoDozodaMoreInters::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event*) {
     using Key = engine::EventKeyboard::KeyCode;
+    // Pressing the close choice removes the layer from its parent: it stays alive until the
+    // handler is done with it.
+    engine::RefPtr<KrZovoDozodaMoreInters> keepAlive(this);
     if (keyCode == Key::KEY_RIGHT_ARROW)
         right();
     else if (keyCode == Key::KEY_ENTER)
@@ -85,6 +88,7 @@ void KrZovoDozodaMoreInters::onKeyReleased(engine::EventKeyboard::KeyCode keyCod
 }
 
 void KrZovoDozodaMoreInters::onKeyUp(engine::Ref*, int keyCode, engine::Event*) {
+    engine::RefPtr<KrZovoDozodaMoreInters> keepAlive(this);  // as above
     engine::logDebug("KeyUp:%d", keyCode);
     if (keyCode == kPadLeft)
         left();

@@ -315,9 +315,13 @@ TEST_F(PromotionViews, TheKeyLayerFlipsItsChoiceAndPulsesTheSelected) {
     EXPECT_EQ(engine::UrlOpener::getOpenedForTest(),
               std::vector<std::string>{"market://details?id=com.quillfen.a"});
     layer->onKeyUp(nullptr, 1012, nullptr);
-    engine::RefPtr<Node> held(layer);
+    // Nothing else holds the layer: the press on the close choice frees it while its own key
+    // handler runs.
+    engine::RefPtr<Node> closeHeld(closeChoice);
+    size_t children = scene->getChildrenCount();
     layer->onKeyReleased(engine::EventKeyboard::KeyCode::KEY_ENTER, nullptr);
-    EXPECT_EQ(layer->getParent(), nullptr);
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
+    EXPECT_EQ(closeHeld->getParent(), nullptr) << "the layer is gone";
 }
 
 class LibraryFacebookWithoutScene : public KorvaneTest {};

@@ -1,12 +1,13 @@
 #include "PlayTest.h"
 #include "engine/scene/Sprite.h"
 #include "engine/tmx/TmxMap.h"
+#include "play/GameOver.h"
 #include "services/UserData.h"
 
 class FrameStepTest : public PlayTest {};
 
 TEST_F(FrameStepTest, APausedFrameOnlyLandsCoinsAndRecyclesTheBackground) {
-    startLevel(1);
+    startLevel(911);
     world()->setStartGame(true);
     frames(2);
     physics()->setAutoStep(false);
@@ -23,16 +24,18 @@ TEST_F(FrameStepTest, APausedFrameOnlyLandsCoinsAndRecyclesTheBackground) {
     EXPECT_FLOAT_EQ(map->getPositionX(), -3000);  // no scroll, no camera
     EXPECT_EQ(heroNode()->getPosition(), heroAt);
     EXPECT_EQ(hero()->getAnimationState(), animation);
-    EXPECT_EQ(world()->getMapNode()->getParent()->getChildByName("GameOver"), nullptr);
+    // The hero is far behind the view's left edge, yet no end check ran.
+    EXPECT_FALSE(GameOver::have());
 
     hud()->setCoinValue(90);  // it never goes down here
     physics()->setAutoStep(true);
     frames(1);
     EXPECT_EQ(UserData::share()->getCoin(), 120);
+    EXPECT_TRUE(GameOver::have()) << "the first unpaused frame finds the hero left behind";
 }
 
 TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {
-    startLevel(1);
+    startLevel(911);
     EXPECT_FALSE(world()->getIsLoadReadyGo());
     frames(1);
     EXPECT_TRUE(world()->getIsLoadReadyGo());  // started in the first frame of the run
@@ -56,7 +59,7 @@ TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {
 }
 
 TEST_F(FrameStepTest, NoScrollWhileTheHeroSleeps) {
-    startLevel(1);
+    startLevel(911);
     engine::TmxMap* map = world()->getMapNode();
     frames(30);
     EXPECT_FLOAT_EQ(map->getPositionX(), 0);

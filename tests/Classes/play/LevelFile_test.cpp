@@ -129,11 +129,17 @@ TEST_F(LevelFileTest, RecyclingStripsOfUnequalWidthEnds) {
     strips[0]->setPositionX(-100);
     strips[1]->setPositionX(499);
     w->updateBg();
-    EXPECT_EQ(w->getBackgroundStrips().at("uneq").size(), 2u);
+    // The frame's recycling ended with the strips still one band, each overlapping the one
+    // before by a point, and the band reaching the view's left edge.
+    const std::vector<engine::Sprite*> after = w->getBackgroundStrips().at("uneq");
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_FLOAT_EQ(after[1]->getBoundingBox().getMinX(), after[0]->getBoundingBox().getMaxX() - 1);
+    EXPECT_LE(after[0]->getBoundingBox().getMinX(), 0);
+    EXPECT_GE(after[1]->getBoundingBox().getMaxX(), 0);
 }
 
 TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {
-    startLevel(1, 0, {}, {"disable", "enable", "disable"});
+    startLevel(911, 0, {}, {"disable", "enable", "disable"});
     const auto& stars = world()->getStars();
     ASSERT_EQ(stars.size(), 3u);
     float previous = -1;
@@ -142,7 +148,7 @@ TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {
         EXPECT_GT(star->getSpineNode()->getPositionX(), previous);
         previous = star->getSpineNode()->getPositionX();
     }
-    // Level 1's stars stand at x 900, 1800 and 2700, in the middle of their tiles.
+    // Level 911's stars stand at x 900, 1800 and 2700, in the middle of their tiles.
     EXPECT_FLOAT_EQ(stars[0]->getSpineNode()->getPositionX(), 900 - 900 % 32 + 16);
     EXPECT_EQ(stars[0]->getSpineNode()->getCurrent(0)->getAnimationName(), "show");
     EXPECT_EQ(stars[1]->getSpineNode()->getCurrent(0)->getAnimationName(), "whatever");

@@ -46,7 +46,7 @@ class PlayerTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        startLevel(1);
+        startLevel(911);
         world()->setIsLoadReadyGo(true);  // keep the intro from waking the hero
         p = hero();
         wheel = p->getWheelNode()->getPhysicsBody();
@@ -373,13 +373,24 @@ TEST_F(PlayerTest, TheWinStopZoomsThePlayLayerAndWalksOn) {
     EXPECT_FLOAT_EQ(heroNode()->getCurrent(0)->getTrackTime(), 0);
     advance(0.6);
     EXPECT_NEAR(_layer->getScale(), 1.2f, 1e-4);
-    // The zoom does not carry the physics shapes with it, so the world holds still meanwhile.
-    EXPECT_FALSE(physics()->isAutoStep());
-    advance(1.0);  // the win animation lasts 1.5 s
+    // The zoom does not carry the physics shapes with it, so the bodies hold still meanwhile;
+    // the pause switch stays on, and a pause that ends meanwhile does not lift the hold.
+    EXPECT_TRUE(physics()->isAutoStep());
+    EXPECT_TRUE(physics()->isHeld());
+    wheel->setVelocity(engine::Vec2(0, 50));
+    engine::Vec2 before = wheel->getPosition();
+    physics()->setAutoStep(false);
+    advance(0.1);
+    physics()->setAutoStep(true);
+    advance(0.1);
+    EXPECT_EQ(wheel->getPosition(), before);
+    advance(0.8);  // the win animation lasts 1.5 s
     EXPECT_EQ(p->getAnimationState(), "idle");
     advance(0.3);
     EXPECT_NEAR(_layer->getScale(), 1.0f, 1e-4);
-    EXPECT_TRUE(physics()->isAutoStep());
+    EXPECT_FALSE(physics()->isHeld());
+    advance(0.1);
+    EXPECT_NE(wheel->getPosition(), before) << "the bodies move again";
 }
 
 TEST_F(PlayerTest, IdleBreaksIntoIdle2NowAndThenCountedInCalls) {

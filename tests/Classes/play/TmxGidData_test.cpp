@@ -1,6 +1,7 @@
 #include "play/TmxGidData.h"
 
 #include <fstream>
+#include <limits>
 
 #include "support/EngineTest.h"
 
@@ -27,6 +28,12 @@ TEST_F(TmxGidDataTest, ReadsTheStoredFormWithDigitElementNames) {
     EXPECT_EQ(table->getDataWithGid(4),
               (TmxGidData::Attributes{{"name", "new"}, {"state", "block"}}));
     EXPECT_TRUE(table->getDataWithGid(99).empty());
+
+    // The gid is the id plus one: the largest id has none and is skipped.
+    ASSERT_TRUE(
+        table->loadFromText("<tmx_data><2147483647 name=\"huge\"/><0 name=\"a\"/></tmx_data>"));
+    EXPECT_TRUE(table->getDataWithGid(std::numeric_limits<int>::min()).empty());
+    EXPECT_EQ(table->getDataWithGid(1), (TmxGidData::Attributes{{"name", "a"}}));
 }
 
 TEST_F(TmxGidDataTest, MissingOrMalformedFilesLeaveTheTableEmpty) {

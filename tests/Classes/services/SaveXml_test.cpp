@@ -62,11 +62,18 @@ TEST_F(SaveXmlTest, TypedGettersReadTheirTextForms) {
 TEST_F(SaveXmlTest, MarkupInValuesSurvives) {
     store()->setStringForKey("name", "Tom & <Jerry>");
     store()->setStringForKey("empty", "");
+    store()->setStringForKey("blank", " \t ");
+    store()->setStringForKey("padded", "  a  ");
     EXPECT_NE(fileText(path()).find("Tom &amp; &lt;Jerry&gt;"), std::string::npos);
     SaveXml::resetForTest();
     auto all = store()->LoadAll();
     EXPECT_EQ(all.at("name"), "Tom & <Jerry>");
     EXPECT_EQ(all.at("empty"), "");
+    EXPECT_EQ(all.at("blank"), " \t ");
+    EXPECT_EQ(all.at("padded"), "  a  ");
+    store()->setStringForKey("blank", "]]> no longer blank");
+    SaveXml::resetForTest();
+    EXPECT_EQ(store()->getStringForKey("blank"), "]]> no longer blank");
     EXPECT_EQ(store()->getStringForKey("empty", "dflt"), "dflt");
 }
 
@@ -77,14 +84,14 @@ TEST_F(SaveXmlTest, DeletingRemovesOnlyAnExistingKey) {
     store()->deleteValueForKey("missing");
     EXPECT_EQ(fileText(path()), before);
     store()->deleteValueForKey("a");
-    EXPECT_EQ(store()->LoadAll(), (std::map<std::string, std::string>{{"b", "2"}}));
+    EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"b", "2"}}));
 }
 
 TEST_F(SaveXmlTest, KeysThatAreNoXmlNamesAreRefusedAndTheFileStaysReadable) {
     store()->setStringForKey("good", "1");
-    EXPECT_TRUE(store()->setStringsForKeys({{"1bad", "x"}, {"a b", "y"}, {"also", "2"}}));
-    EXPECT_EQ(store()->LoadAll(),
-              (std::map<std::string, std::string>{{"also", "2"}, {"good", "1"}}));
+    EXPECT_FALSE(store()->setStringsForKeys({{"1bad", "x"}, {"a b", "y"}, {"also", "2"}}))
+        << "not every key was saved";
+    EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"also", "2"}, {"good", "1"}}));
 }
 
 TEST_F(SaveXmlTest, AFileThatCannotBeParsedIsKeptAsideAndAFreshOneStarted) {
@@ -101,7 +108,7 @@ TEST_F(SaveXmlTest, AFileBrokenDuringTheRunIsKeptAsideOnTheNextWrite) {
     writeFile(path(), "");  // emptied behind our back
     writeFile(path() + ".bak", "older backup");
     store()->setStringForKey("b", "2");
-    EXPECT_EQ(store()->LoadAll(), (std::map<std::string, std::string>{{"b", "2"}}));
+    EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"b", "2"}}));
     EXPECT_EQ(fileText(path() + ".bak"), "older backup");
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path() + ".bak2"));
 }
@@ -113,8 +120,10 @@ TEST_F(SaveXmlTest, AWriteStoppedHalfWayLeavesThePreviousFile) {
     EXPECT_FALSE(store()->setStringsForKeys({{"a", "10"}, {"c", "3"}}));
     engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
     EXPECT_EQ(fileText(path()), before);
+    EXPECT_EQ(store()->getStringForKey("a"), "1");  // what the file holds, not what failed
+    EXPECT_EQ(store()->getStringForKey("c", "none"), "none");
     SaveXml::resetForTest();
-    EXPECT_EQ(store()->LoadAll(), (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"a", "1"}, {"b", "2"}}));
 }
 
 TEST_F(SaveXmlTest, NoInstanceWhileTheFileCannotBeCreated) {

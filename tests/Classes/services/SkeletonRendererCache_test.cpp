@@ -1,10 +1,12 @@
 #include "services/SkeletonRendererCache.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "support/GameTest.h"
@@ -113,8 +115,24 @@ TEST_F(SkeletonRendererCacheTest, MissingSkeletonsAndIndexesGiveNothing) {
 }
 
 TEST_F(SkeletonRendererCacheTest, TheBundledIndexLoadsEverySkeleton) {
+    std::string index = engine::FileUtils::getInstance()->getStringFromFile("spineData.json");
     cache()->loadAllSkeletonData("spineData.json");
-    for (const char* name : {"gohan", "ene_fly", "brick", "bush"}) {
-        EXPECT_NE(cache()->getSkeletonData(name), nullptr) << name;
+    // A skeleton asked for later would be loaded then; with the resources gone only what the
+    // index loaded can be found.
+    std::filesystem::create_directories(writableDir() + "empty");
+    engine::FileUtils::getInstance()->setSearchPaths({});
+    engine::FileUtils::getInstance()->setResourceRoot(writableDir() + "empty");
+    int listed = 0;
+    rapidjson::Document doc;
+    doc.Parse(index.c_str());
+    ASSERT_TRUE(doc.IsObject());
+    for (const auto& group : doc.GetObject()) {
+        if (!group.value.IsArray()) continue;
+        for (const auto& name : group.value.GetArray()) {
+            ++listed;
+            EXPECT_NE(cache()->getSkeletonData(name.GetString()), nullptr) << name.GetString();
+        }
     }
+    EXPECT_GE(listed, 4);
+    EXPECT_EQ(take("not_in_the_index"), nullptr);
 }

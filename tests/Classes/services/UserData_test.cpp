@@ -128,6 +128,15 @@ TEST_F(UserDataTest, ACorruptFileOnStartLosesNothingWrittenAfterwards) {
     EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(dataFile() + ".bak"));
 }
 
+TEST_F(UserDataTest, AKeyTheFileCannotHoldIsReportedAsNotSaved) {
+    user()->Load();
+    user()->setCoin(30);
+    user()->write_string("1 bad", "x");
+    EXPECT_FALSE(user()->save());
+    restartAndLoad();
+    EXPECT_EQ(user()->getCoin(), 30) << "the keys that could be written were";
+}
+
 TEST_F(UserDataTest, ClearDeletesEveryValue) {
     user()->Load();
     user()->setCoin(30);
@@ -136,6 +145,108 @@ TEST_F(UserDataTest, ClearDeletesEveryValue) {
     EXPECT_EQ(user()->getCoin(), 0);
     EXPECT_TRUE(SaveXml::getInstance()->LoadAll().empty());
 }
+
+// What reads give after sets, saves, loads and resets, and what the next run reads from the file.
+struct ProgressCase {
+    const char* name;
+    void (*steps)(UserData*, const std::string& dataFile);
+    const char* read;     // alpha as this run reads it
+    const char* nextRun;  // alpha as the next run reads it
+};
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UserDataProgress : public UserDataTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(UserDataProgress, ReadsGiveTheValuesLastSetAndTheFileTheValuesLastSaved) {
+    user()->Load();
+    user()->write_string("beta", "kept");  // a neighbour every case saves alongside
+    GetParam().steps(user(), dataFile());
+    EXPECT_EQ(user()->get_string("alpha", "none"), GetParam().read);
+    restartAndLoad();
+    EXPECT_EQ(user()->get_string("alpha", "none"), GetParam().nextRun);
+    EXPECT_EQ(user()->get_string("beta", "none"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UserDataProgress,
+    ::testing::Values(ProgressCase{"setOnly",
+                                   [](UserData* u, const std::string&) {
+                                       u->save();
+                                       u->write_string("alpha", "1");
+                                   },
+                                   "1", "none"},
+                      ProgressCase{"setAndSave",
+                                   [](UserData* u, const std::string&) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                   },
+                                   "1", "1"},
+                      ProgressCase{"setAgainAfterASave",
+                                   [](UserData* u, const std::string&) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                       u->write_string("alpha", "2");
+                                   },
+                                   "2", "1"},
+                      ProgressCase{"savedTwice",
+                                   [](UserData* u, const std::string&) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                       u->write_string("alpha", "2");
+                                       u->save();
+                                   },
+                                   "2", "2"},
+                      ProgressCase{"resetDropsTheUnsaved",
+                                   [](UserData* u, const std::string&) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                       u->write_string("alpha", "2");
+                                       u->reset();
+                                   },
+                                   "1", "1"},
+                      ProgressCase{"aLoadDropsTheUnsaved",
+                                   [](UserData* u, const std::string&) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                       u->write_string("alpha", "2");
+                                       u->Load();
+                                   },
+                                   "1", "1"},
+                      ProgressCase{"anEmptyValueIsNotReadBack",
+                                   [](UserData* u, const std::string&) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                       u->write_string("alpha", "");
+                                       u->save();
+                                   },
+                                   "", "none"},
+                      ProgressCase{
+                          "aFailedSaveKeepsTheSetValueAndTheFileItsOwn",
+                          [](UserData* u, const std::string&) {
+                              u->write_string("alpha", "1");
+                              u->save();
+                              u->write_string("alpha", "2");
+                              engine::FileUtils::getInstance()->simulateCrashDuringWrite(30);
+                              u->save();
+                              engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+                          },
+                          "2", "1"},
+                      ProgressCase{"aFileWrittenByAnotherHandIsReadAgain",
+                                   [](UserData* u, const std::string& file) {
+                                       u->write_string("alpha", "1");
+                                       u->save();
+                                       // In place and at the same size: only the
+                                       // file's time tells.
+                                       std::fstream edit(file, std::ios::in | std::ios::out);
+                                       std::string text((std::istreambuf_iterator<char>(edit)), {});
+                                       edit.seekp(long(text.find("<alpha>1<") + 7));
+                                       edit << '7';
+                                       edit.close();
+                                       u->Load();
+                                   },
+                                   "7", "7"}));
 
 // The settings-store values: those marked to flush survive a crash right after being set.
 struct SettingCase {

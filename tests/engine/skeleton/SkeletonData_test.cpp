@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -100,4 +101,28 @@ TEST_F(SkeletonDataTest, BadFilesGiveNullAndALogLine) {
     LogCapture log;
     EXPECT_EQ(SkeletonData::createFromJson("[1, 2]", "list"), nullptr);
     EXPECT_TRUE(log.contains("list"));
+}
+
+TEST_F(SkeletonDataTest, NumbersOutOfRangeAreClampedAndDeepFilesRead) {
+    SkeletonData* data = SkeletonData::createFromJson(
+        R"({"events": {"e": {"int": -1e300}},
+            "animations": {"a": {"events": [{"name": "e", "time": 0.5}, {"name": "e", "int": 1e300,
+                                             "float": -1e300, "time": 1e300}]}}})",
+        "range");
+    ASSERT_NE(data, nullptr);
+    const SkeletonAnimationInfo* a = data->findAnimation("a");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->events.size(), 2u);
+    EXPECT_EQ(a->events[0].intValue, std::numeric_limits<int>::min());
+    EXPECT_EQ(a->events[1].intValue, std::numeric_limits<int>::max());
+    EXPECT_EQ(a->events[1].floatValue, -std::numeric_limits<float>::max());
+    EXPECT_EQ(a->duration, std::numeric_limits<float>::max());
+
+    // Nesting far deeper than any exported file neither exhausts the stack nor loses the rest.
+    const size_t depth = 200000;
+    std::string deep = std::string(depth, '[') + R"({"time": 2})" + std::string(depth, ']');
+    data =
+        SkeletonData::createFromJson(R"({"animations": {"d": {"bones": )" + deep + "}}}", "deep");
+    ASSERT_NE(data, nullptr);
+    EXPECT_FLOAT_EQ(data->findAnimation("d")->duration, 2.0f);
 }

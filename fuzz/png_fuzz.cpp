@@ -1,0 +1,16 @@
+// The PNG reader on a picture's bytes, and the promotion cache's check before it.
+#include "FuzzSupport.h"
+#include "KrZovoDozoda.h"
+#include "engine/base/Image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::setUpOnce();
+    int width = 0, height = 0;
+    engine::Image::readPngSize(data, size, width, height);
+    engine::RefPtr<engine::Image> image(engine::Image::create());
+    image->initWithImageData(data, size);
+    KrZovoDozoda::getInstance()->saveImageToMemory(
+        std::vector<char>(data, data + size), "fuzz.png");
+    fuzz::endInput();
+    return 0;
+}
