@@ -113,9 +113,10 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCal
     std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
     if (!newImage()->saveToFile(fullPath, !isRGBA)) return false;
     if (callback) {
-        // The queued call holds the texture; a call dropped unrun (a reset) lets go of it too.
-        RefPtr<RenderTexture> self(this);
-        postToGameThread([self, callback, fullPath] { callback(self.get(), fullPath); });
+        // The texture lives until its callback has run, or until the callback is dropped
+        // unrun (the director went first).
+        RefPtr<RenderTexture> keep(this);
+        postToGameThread([keep, callback, fullPath] { callback(keep.get(), fullPath); });
     }
     return true;
 }
