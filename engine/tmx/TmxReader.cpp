@@ -69,31 +69,25 @@ struct TmxReader::ObjectAttributes {
     const char *rotation = nullptr, *gid = nullptr, *templateFile = nullptr;
 
     explicit ObjectAttributes(const XMLElement* element) {
+        using Field = const char* ObjectAttributes::*;
+        static const std::pair<const char*, Field> kFields[] = {
+            {"x", &ObjectAttributes::x},
+            {"y", &ObjectAttributes::y},
+            {"id", &ObjectAttributes::id},
+            {"name", &ObjectAttributes::name},
+            {"width", &ObjectAttributes::width},
+            {"height", &ObjectAttributes::height},
+            {"gid", &ObjectAttributes::gid},
+            {"type", &ObjectAttributes::type},
+            {"class", &ObjectAttributes::className},
+            {"rotation", &ObjectAttributes::rotation},
+            {"template", &ObjectAttributes::templateFile}};
         for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            const char* n = a->Name();
-            const char* v = a->Value();
-            if (std::strcmp(n, "x") == 0) {
-                x = v;
-            } else if (std::strcmp(n, "y") == 0) {
-                y = v;
-            } else if (std::strcmp(n, "id") == 0) {
-                id = v;
-            } else if (std::strcmp(n, "name") == 0) {
-                name = v;
-            } else if (std::strcmp(n, "width") == 0) {
-                width = v;
-            } else if (std::strcmp(n, "height") == 0) {
-                height = v;
-            } else if (std::strcmp(n, "gid") == 0) {
-                gid = v;
-            } else if (std::strcmp(n, "type") == 0) {
-                type = v;
-            } else if (std::strcmp(n, "class") == 0) {
-                className = v;
-            } else if (std::strcmp(n, "rotation") == 0) {
-                rotation = v;
-            } else if (std::strcmp(n, "template") == 0) {
-                templateFile = v;
+            for (const auto& [name, field] : kFields) {
+                if (std::strcmp(a->Name(), name) == 0) {
+                    this->*field = a->Value();
+                    break;
+                }
             }
         }
     }
