@@ -253,6 +253,12 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
         }
         return false;
     }
+    if (!image->Attribute("source")) {
+        logError(
+            "tile map %s: tileset %s holds its picture inside the file, which is not supported",
+            path.c_str(), out.name.c_str());
+        return false;
+    }
     out.imagePath = resolveAgainst(baseDir, attributeText(image, "source"));
     out.imageSize = Size(attributeFloat(image, "width"), attributeFloat(image, "height"));
     // Files from older editors leave out the counts; the picture's size gives them.
@@ -269,6 +275,13 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
     if (out.columns <= 0 || out.tileCount <= 0) {
         logError("tile map %s: tileset %s holds no tiles", path.c_str(), out.name.c_str());
         return false;
+    }
+    for (const XMLElement* tile = element->FirstChildElement("tile"); tile;
+         tile = tile->NextSiblingElement("tile")) {
+        ValueMap properties = readProperties(tile);
+        if (!properties.empty()) {
+            out.tileProperties[out.firstGid + attributeInt(tile, "id", 0)] = std::move(properties);
+        }
     }
     return true;
 }
