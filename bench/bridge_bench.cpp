@@ -1,5 +1,8 @@
 // Bridge messages out to the Java part and back through the in-process JVM: each message asks
-// for a rewarded video, which the Java part answers with its outcome in the next frame.
+// for a rewarded video, which the Java part answers with its outcome in the next frame. With
+// one message an iteration is the latency of a message out and its answer back (one frame);
+// with 1,000 it is a batch, and per_message its cost per message. The Java part keeps a bounded
+// record of messages, so the heap stays flat however long this runs.
 #include <benchmark/benchmark.h>
 
 #include "NDKHelper.h"
@@ -48,4 +51,4 @@ void BridgeRoundTrip(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BridgeRoundTrip)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BridgeRoundTrip)->ArgName("messages")->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
-// Each shipped level played headless for 3,600 frames (a minute of play) with the scripted taps
-// that finish it, enemies, items and bricks streaming in and out on the way; a run that ends is
-// started again, so every frame is one of play. Time per frame (mean and 99th percentile) and
-// the share of it spent in the physics step.
+// Shipped levels played headless for 3,600 frames (a minute of play) with the tap lists that
+// finish them (tests/fixtures/level/taps), enemies, items and bricks streaming in and out on the
+// way: level 1 and the densest level. A run that ends is started again (a continue where the
+// list takes one), so every timed frame is one of play. Time per frame (mean and 99th
+// percentile), the share of it spent in the physics step, and the cost of starting a run
+// (building the level until the first frame can run), timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,17 +16,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsScene.h"
-#include "engine/platform/GLView.h"
-#include "play/GameLayer.h"
-#include "play/GameOver.h"
-#include "play/GameWin.h"
-#include "play/PlayContinue.h"
-#include "play/TmxGidData.h"
-#include "services/SkeletonRendererCache.h"
-#include "services/Sound.h"
+#include "levelplay/LevelRunner.h"
+#include "levelplay/TapList.h"
 
 namespace {
 
@@ -41,61 +36,84 @@ public:
     double* physicsSeconds = nullptr;  // summed over every run of the benchmark
 };
 
-// Frames (from the start of the level) at which the finger goes down; it stays down 12 frames.
-std::vector<int> tapFrames(int level) {
-    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
-                     std::to_string(level) + ".txt");
-    std::vector<int> frames;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') frames.push_back(std::atoi(line.c_str()));
-    return frames;
+std::string levelPath(int level) {
+    return std::string(PC_SOURCE_DIR) + "/Resources/map/lv_" + std::to_string(level) + ".tmx";
+}
+
+// Things to build per tile of a level's width: objects and item and brick tiles.
+double density(int level) {
+    std::ifstream in(levelPath(level));
+    if (!in) return -1;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    size_t width = s.find("width=\"");
+    double tiles = width == std::string::npos ? 1 : std::atof(s.c_str() + width + 7);
+    double things = 0;
+    for (size_t at = s.find("<object "); at != std::string::npos; at = s.find("<object ", at + 1))
+        ++things;
+    // Nonzero gids of the "bricks" and "items" layers (the "ground" layer is scenery).
+    size_t layer = s.find("name=\"bricks\"");
+    size_t end = layer == std::string::npos ? layer : s.find("<objectgroup", layer);
+    for (size_t i = layer; layer != std::string::npos && i < end; ++i)
+        if (s[i] >= '1' && s[i] <= '9' && (s[i - 1] == ',' || s[i - 1] == '\n')) things += 1;
+    return things / tiles;
+}
+
+int densestLevel() {
+    int best = 1;
+    for (int level = 1; density(level) >= 0; ++level)
+        if (density(level) > density(best)) best = level;
+    return best;
 }
 
 void BM_LevelFrames(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 3600;
-    const std::vector<int> taps = tapFrames(level);
-    std::vector<double> frameSeconds;
+    TapList taps;
+    std::string error;
+    TapList::load(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
+                      std::to_string(level) + ".txt",
+                  taps, error);
+    std::vector<double> frameSeconds, startSeconds;
     double physics = 0, total = 0;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
+    char pattern[] = "/tmp/pc-bench-XXXXXX";
+    const std::string writable = std::string(mkdtemp(pattern)) + "/";
     for (auto _ : state) {
         state.PauseTiming();
-        engine::Director::resetForTest();
-        auto* files = engine::FileUtils::getInstance();
-        files->setResourceRoot(std::string(PC_SOURCE_DIR) + "/Resources");
-        auto* director = engine::Director::getInstance();
-        director->setOpenGLView(engine::GLView::create("bench"));
-        TmxGidData::share()->load("tmx_data.xml");
-        Sound::share()->PreloadSound("sound.json");
-        SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
-        auto startRun = [&] {
+        LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
+        LevelRunner runner;
+        runner.setObserving(false);
+        runner.setSceneFactory([&physics] {
             TimedPhysicsScene* scene = TimedPhysicsScene::create();
             scene->physicsSeconds = &physics;
-            GameLayer* layer = GameLayer::create();
-            layer->replaceScenePhysics(scene);
-            layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
-        };
-        startRun();
-        state.ResumeTiming();
-        size_t next = 0;
-        int runFrame = 0;
-        for (int frame = 0; frame < kFrames; ++frame, ++runFrame) {
-            if (next < taps.size() && runFrame == taps[next])
-                director->queueTouchBegan(1, engine::Vec2(640, 300));
-            if (next < taps.size() && runFrame == taps[next] + 12) {
-                director->queueTouchEnded(1, engine::Vec2(640, 300));
-                ++next;
-            }
+            return scene;
+        });
+        size_t run = 0;
+        auto timed = [&](auto&& startIt) {
             Clock::time_point start = Clock::now();
-            director->mainLoop(1.0f / 60.0f);
+            startIt();
+            startSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        };
+        timed([&] { runner.start(level); });
+        runner.setTaps(taps.runs[0]);
+        state.ResumeTiming();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            Clock::time_point start = Clock::now();
+            runner.step();
             double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             frameSeconds.push_back(seconds);
             total += seconds;
-            if (GameWin::have() || GameOver::have() || PlayContinue::have()) {
-                startRun();  // takes the running place in the next frame, as a replay does
-                next = 0;
-                runFrame = -1;
+            LevelRunner::Outcome now = runner.outcome();
+            if (now == LevelRunner::Outcome::CONTINUE && run + 1 < taps.runs.size()) {
+                timed([&] { runner.takeContinue(); });
+                runner.setTaps(taps.runs[++run]);
+            } else if (now != LevelRunner::Outcome::RUNNING && now != LevelRunner::Outcome::WON) {
+                // Takes the running place in the next frame, as a replay does.
+                timed([&] { runner.start(level); });
+                run = 0;
+                runner.setTaps(taps.runs[0]);
             }
         }
         state.PauseTiming();
@@ -106,12 +124,22 @@ void BM_LevelFrames(benchmark::State& state) {
     std::sort(frameSeconds.begin(), frameSeconds.end());
     double mean = total / double(frameSeconds.size());
     double p99 = frameSeconds[size_t(double(frameSeconds.size() - 1) * 0.99)];
+    double starts = 0;
+    for (double s : startSeconds) starts += s;
+    state.counters["level"] = level;
     state.counters["mean_ms"] = mean * 1e3;
     state.counters["p99_ms"] = p99 * 1e3;
     state.counters["physics_share"] = physics / total;
     state.counters["game_over_physics"] = (total - physics) / physics;
+    state.counters["start_ms"] = starts / double(startSeconds.size()) * 1e3;
+    state.counters["start_max_ms"] =
+        *std::max_element(startSeconds.begin(), startSeconds.end()) * 1e3;
 }
 
 }  // namespace
 
-BENCHMARK(BM_LevelFrames)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelFrames)
+    ->Arg(1)
+    ->Arg(densestLevel())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

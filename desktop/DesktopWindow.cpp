@@ -116,6 +116,15 @@ bool DesktopWindow::translate(const SDL_Event& e, const engine::Size& window,
             if (e.key.repeat || !keyCodeOf(e.key.keysym.sym, out.id)) return false;
             out.kind = e.type == SDL_KEYDOWN ? HostEvent::Kind::KEY_DOWN : HostEvent::Kind::KEY_UP;
             return true;
+        case SDL_WINDOWEVENT:
+            // A minimised window is an app sent to the background; restoring it brings it back.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                out.kind = HostEvent::Kind::BACKGROUND;
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+                out.kind = HostEvent::Kind::FOREGROUND;
+            else
+                return false;
+            return true;
         default:
             return false;
     }

@@ -1,5 +1,7 @@
 #include "HostScript.h"
 
+#include "levelplay/TapList.h"
+
 #include <cstdlib>
 #include <functional>
 #include <locale>
@@ -63,23 +65,6 @@ bool readEvent(const std::string& line, std::vector<HostEvent>& events, std::str
     return true;
 }
 
-bool readTap(const std::string& line, std::vector<HostEvent>& events, std::string& problem) {
-    constexpr int kHeldFrames = 12;
-    const engine::Vec2 middle(640, 300);
-    std::istringstream in(line);
-    std::string first;
-    in >> first;
-    char* end = nullptr;
-    long frame = std::strtol(first.c_str(), &end, 10);
-    if (*end != '\0' || frame < 0) {
-        problem = "expected a frame number";
-        return false;
-    }
-    events.push_back({frame / 60.0, HostEvent::Kind::TOUCH_DOWN, 0, middle});
-    events.push_back({(frame + kHeldFrames) / 60.0, HostEvent::Kind::TOUCH_UP, 0, middle});
-    return true;
-}
-
 }  // namespace
 
 bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error) {
@@ -89,7 +74,13 @@ bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 }
 
 bool parseTapList(const std::string& text, std::vector<HostEvent>& events, std::string& error) {
-    return forEachLine(text, error, [&](const std::string& line, std::string& problem) {
-        return readTap(line, events, problem);
-    });
+    TapList list;
+    if (!TapList::parse(text, list, error)) return false;
+    // The host plays one run: the taps after a continue belong to a run it does not start.
+    const engine::Vec2 middle(640, 300);
+    for (const Tap& tap : list.runs.front()) {
+        events.push_back({tap.frame / 60.0, HostEvent::Kind::TOUCH_DOWN, 0, middle});
+        events.push_back({(tap.frame + tap.held) / 60.0, HostEvent::Kind::TOUCH_UP, 0, middle});
+    }
+    return true;
 }

@@ -23,6 +23,8 @@ struct HostEvent {
 // line is reported in `error` (with its number) and stops parsing.
 bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, std::string& error);
 
-// A tap list, the form the level runs keep: one frame number a line (60 frames a second, frame 0
-// the level's first), at which a finger goes down in the middle of the screen for 12 frames.
+// A tap list, the form the level runs keep (tools/levelplay/TapList.h): "FRAME" or
+// "FRAME HELD" a line (60 frames a second, frame 0 the level's first), at which a finger goes
+// down in the middle of the screen for HELD frames (12 when left out). The host plays the first
+// run of a list; taps after a "continue" line are not played.
 bool parseTapList(const std::string& text, std::vector<HostEvent>& events, std::string& error);

@@ -19,6 +19,7 @@
 #include "NDKHelper.h"
 #include "Screenshots.h"
 #include "common/BuildSettings.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -34,6 +35,8 @@
 
 namespace {
 
+constexpr double kReplyWaitSeconds = 30.0;  // the HTTP client's own total timeout
+
 struct Options {
     std::string resources = "Resources";
     std::string writable;
@@ -47,6 +50,7 @@ struct Options {
     HostSettings settings;
     bool facebookDemo = false;
     bool network = false;
+    std::string startTime;  // "YYYY-MM-DD HH:MM": a clock that starts there and moves with frames
 };
 
 void usage() {
@@ -54,7 +58,8 @@ void usage() {
         "usage: pebblecrest [--resources DIR] [--writable DIR] [--seconds N] [--script FILE]\n"
         "                   [--taps FILE] [--settings FILE]\n"
         "                   [--no-jvm] [--level N] [--facebook-demo] [--network]\n"
-        "                   [--headless] [--screenshot SECONDS FILE]...\n");
+        "                   [--headless] [--screenshot SECONDS FILE]...\n"
+        "                   [--start-time \"YYYY-MM-DD HH:MM\"]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -95,6 +100,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.facebookDemo = true;
         else if (a == "--network")
             o.network = true;
+        else if (a == "--start-time" && next(v))
+            o.startTime = v;
         else if (a == "--help") {
             usage();
             std::exit(0);
@@ -190,6 +197,19 @@ void logLevelMap(engine::Scene* scene) {
                     open.empty() ? "none" : open.c_str());
 }
 
+// With --start-time the game's clock starts at that local time (UTC) and moves only with the
+// frames, so a scripted run meets the same time of day whenever it is played.
+bool installStartTime(const std::string& text) {
+    if (text.empty()) return true;
+    int year, month, day, hour, minute;
+    if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d", &year, &month, &day, &hour, &minute) != 5)
+        return false;
+    auto clock = std::make_unique<engine::ManualClock>();
+    clock->setLocalTime(year, month, day, hour, minute, 0);
+    engine::setClock(std::move(clock));
+    return true;
+}
+
 bool isLevelRunning(engine::Scene* scene) {
     return scene && scene->getChildByName("GameLayer");
 }
@@ -199,6 +219,10 @@ bool isLevelRunning(engine::Scene* scene) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) return 2;
+    if (!installStartTime(options.startTime)) {
+        std::fprintf(stderr, "host: --start-time wants \"YYYY-MM-DD HH:MM\"\n");
+        return 2;
+    }
 
     // The script's times count from the start; the tap list's from the first frame of the first
     // level played.
@@ -270,6 +294,9 @@ int main(int argc, char** argv) {
         double levelTime = (frame - levelStart) * interval;
         while (levelStart >= 0 && nextTap < taps.size() && taps[nextTap].time <= levelTime + 1e-9)
             deliver(taps[nextTap++], *app);
+        // Without a window the frames run faster than real time: every reply of the network is
+        // awaited before the next frame, so a scripted run meets each reply in the same frame.
+        if (!window) engine::HttpClient::getInstance()->waitForIdle(kReplyWaitSeconds);
         director->mainLoop(static_cast<float>(interval));
         engine::Scene* running = director->getRunningScene();
         if (running != shown) {

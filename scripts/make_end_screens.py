@@ -11,35 +11,10 @@ the button places below are what the host's input scripts tap.
 """
 import json
 import os
-import struct
-import zlib
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
-
-
-def out(path):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    return full
-
-
-def write_text(path, text):
-    with open(out(path), "w", newline="\n") as f:
-        f.write(text)
-
-
-def write_solid_png(path, width, height, colour):
-    row = b"\x00" + bytes(colour) * width
-    raw = row * height
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    with open(out(path), "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_level_content import skeleton, solid, write_png, write_text  # noqa: E402
 
 
 # --- pictures -----------------------------------------------------------------------------------
@@ -58,7 +33,7 @@ PICTURES = {
 
 def write_pictures():
     for path, (w, h, colour) in PICTURES.items():
-        write_solid_png(path, w, h, colour)
+        write_png(path, w, h, solid(colour))
 
 
 # --- layouts ------------------------------------------------------------------------------------
@@ -220,18 +195,8 @@ def write_layouts():
 # --- skeletons ----------------------------------------------------------------------------------
 
 def hero_skeleton(seconds, colour):
-    width, height = 120, 160
-    return {
-        "skeleton": {"spine": "3.8.99", "width": width, "height": height},
-        "bones": [{"name": "root"}],
-        "slots": [{"name": "body", "bone": "root", "attachment": "body"}],
-        "skins": [{"name": "default", "attachments": {
-            "body": {"body": {"x": 0, "y": height / 2, "width": width, "height": height}}}}],
-        "events": {},
-        "animations": {"show": {"bones": {"root": {
-            "translate": [{"time": 0, "x": 0, "y": 0}, {"time": seconds / 2, "x": 0, "y": 12},
-                          {"time": seconds, "x": 0, "y": 0}]}}}},
-    }, colour
+    """The hero as the end screens show it: one looping "show"."""
+    return skeleton(120, 160, {"show": (seconds, [])}), colour
 
 
 SKELETONS = {
@@ -250,7 +215,7 @@ def write_skeletons():
                    "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
                    "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
                    "  index: -1\n" % (name, w, h, w, h, w, h))
-        write_solid_png("spine/%s.png" % name, w, h, colour)
+        write_png("spine/%s.png" % name, w, h, solid(colour))
 
 
 def main():

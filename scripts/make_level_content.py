@@ -148,6 +148,62 @@ SKELETONS = {
 }
 
 
+<<<<<<< HEAD
+def skeleton_picture(name, w, h):
+    """A picture per skeleton that tells it apart: its own colour and outline shape."""
+    def ellipse(u, v, cx=0.5, cy=0.5, rx=0.48, ry=0.48):
+        return ((u - cx) / rx) ** 2 + ((v - cy) / ry) ** 2 <= 1
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / w, (y + 0.5) / h
+        edge = x < 2 or y < 2 or x >= w - 2 or y >= h - 2
+        if name == "gohan":  # the hero: blue body, skin-coloured head, dark outline
+            if ellipse(u, v, 0.5, 0.14, 0.4, 0.12):
+                return (250, 200, 160)
+            return (20, 30, 80) if edge else (40, 90, 220) if v > 0.26 else (0, 0, 0)
+        if name == "ene1":  # walker that kills from above: red with white spikes on its head
+            if v < 0.15:
+                return (250, 250, 250) if (x // 5) % 2 == 0 and v > 0.15 - 0.1 * (1 - abs((x % 10) - 5) / 5) else (0, 0, 0)
+            return (120, 0, 0) if edge else (220, 40, 40)
+        if name == "ene2":  # walker that can be stomped: a purple dome with eyes
+            if not ellipse(u, v, 0.5, 0.6, 0.48, 0.55):
+                return (0, 0, 0)
+            if ellipse(u, v, 0.35, 0.45, 0.07, 0.08) or ellipse(u, v, 0.65, 0.45, 0.07, 0.08):
+                return (250, 250, 250)
+            return (150, 50, 170)
+        if name == "ene_fly":  # flyer: teal body with pale wings
+            if ellipse(u, v, 0.5, 0.6, 0.22, 0.35):
+                return (30, 160, 160)
+            if ellipse(u, v, 0.2, 0.35, 0.2, 0.25) or ellipse(u, v, 0.8, 0.35, 0.2, 0.25):
+                return (200, 240, 240)
+            return (0, 0, 0)
+        if name == "tien":  # coin: gold disc
+            return tile_pixel(0, int(u * TILE), int(v * TILE))
+        if name == "bao_cake":  # star: pink star
+            return (240, 100, 170) if inside_star(u, v) else (0, 0, 0)
+        if name in ("item_tail", "item_sword", "item_cloud"):
+            tid = {"item_tail": 2, "item_sword": 3, "item_cloud": 4}[name]
+            return tile_pixel(tid, int(u * TILE), int(v * TILE))
+        if name == "brick":
+            return tile_pixel(5, x % TILE, y % TILE)
+        if name == "flag":
+            return tile_pixel(14, int(u * TILE), int(v * TILE))
+        if name == "gate":
+            return tile_pixel(15, int(u * TILE), int(v * TILE))
+        if name == "tree":  # green crown on a brown trunk
+            if ellipse(u, v, 0.5, 0.35, 0.45, 0.33):
+                return (40, 140, 40)
+            return (110, 70, 30) if 0.42 < u < 0.58 else (0, 0, 0)
+        if name == "bush":
+            return (70, 180, 70) if ellipse(u, v, 0.5, 0.65, 0.48, 0.35) else (0, 0, 0)
+        if name == "transform":  # a white puff with a yellow ring
+            d = math.hypot(u - 0.5, v - 0.5)
+            return (250, 250, 250) if d < 0.3 else (250, 220, 60) if d < 0.45 else (0, 0, 0)
+        if name == "ready":  # a green banner with a lighter band
+            return (30, 120, 40) if edge else (120, 220, 120) if 0.4 < v < 0.6 else (60, 170, 70)
+        return (200, 120, 60)
+    return pixel
+=======
 def write_skeleton(name, data, colour=(200, 120, 60)):
     """A skeleton's JSON, its one-region atlas and the picture, under spine/."""
     write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
@@ -158,11 +214,23 @@ def write_skeleton(name, data, colour=(200, 120, 60)):
                "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
                "  index: -1\n" % (name, w, h, w, h, w, h))
     write_png("spine/%s.png" % name, w, h, solid(colour))
+>>>>>>> main
 
 
 def write_skeletons():
     for name, data in SKELETONS.items():
+<<<<<<< HEAD
+        write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
+        w = int(data["skeleton"]["width"])
+        h = int(data["skeleton"]["height"])
+        write_text("spine/%s.atlas" % name,
+                   "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                   "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
+                   "  index: -1\n" % (name, w, h, w, h, w, h))
+        write_png("spine/%s.png" % name, w, h, skeleton_picture(name, w, h))
+=======
         write_skeleton(name, data)
+>>>>>>> main
     index = {
         "folder_spine": "spine/",
         "hero": ["gohan", "ready", "transform"],
@@ -195,9 +263,69 @@ GID = {attrs["name"] + ("_block" if attrs.get("state") == "block" else ""): tid 
 GROUND_GID = 13
 CHECKPOINT_GID = 15
 GATE_GID = 16
-TILE_COLOURS = [(250, 210, 40), (240, 120, 160), (120, 200, 240), (200, 200, 210), (250, 250, 250),
-                (170, 90, 40), (120, 60, 30), (200, 40, 40), (160, 40, 160), (40, 160, 160),
-                (40, 140, 40), (60, 180, 60), (90, 60, 30), (110, 80, 40), (250, 60, 60), (60, 60, 250)]
+ONE_WAY_GID = 17
+DEADLY_GID = 18
+TILE_COLUMNS, TILE_ROWS = 4, 5
+
+
+def inside_star(u, v, points=5, outer=0.48, inner=0.2):
+    """Whether (u, v), both in 0..1 with the centre at 0.5, lies in a star."""
+    dx, dy = u - 0.5, 0.5 - v
+    r = math.hypot(dx, dy)
+    a = (math.atan2(dy, dx) - math.pi / 2) % (2 * math.pi / points)
+    half = math.pi / points
+    limit = inner + (outer - inner) * abs(a - half) / half
+    return r <= limit
+
+
+def tile_pixel(tid, x, y):
+    """One tile of the tileset: each kind its own colour and pattern, with visible edges."""
+    edge = x == 0 or y == 0 or x == TILE - 1 or y == TILE - 1
+    u, v = x / TILE, y / TILE
+    dark = lambda c: tuple(int(k * 0.55) for k in c)
+    if tid == 0:  # coin: a gold disc with a rim
+        d = math.hypot(u - 0.5, v - 0.5)
+        return (250, 210, 40) if d < 0.32 else (170, 130, 20) if d < 0.4 else (0, 0, 0)
+    if tid == 1:  # star: a pink five-pointed star
+        return (240, 100, 170) if inside_star(u, v) else (40, 20, 40)
+    if tid in (2, 3, 4):  # ability items: tail stripes, sword blade, cloud puffs
+        if tid == 2:
+            return (240, 140, 40) if (x // 4) % 2 == 0 and 4 < y < 28 else (60, 30, 10)
+        if tid == 3:
+            return (220, 220, 235) if abs(x - y) < 4 else (90, 60, 30) if abs(x + y - 31) < 3 else (30, 30, 50)
+        return (250, 250, 250) if math.hypot(u - 0.35, v - 0.55) < 0.22 or math.hypot(u - 0.65, v - 0.5) < 0.25 else (90, 160, 230)
+    if tid in (5, 6):  # bricks: mortar lines; the used block darker
+        base = (190, 90, 40) if tid == 5 else (110, 60, 35)
+        mortar = y % 16 == 0 or (x + (8 if (y // 16) % 2 else 0)) % 16 == 0
+        return (230, 220, 200) if mortar else base
+    if tid in (7, 8, 9):  # enemies as tile objects: red, purple, teal
+        c = [(210, 40, 40), (150, 50, 170), (40, 170, 170)][tid - 7]
+        return dark(c) if edge else c
+    if tid in (10, 11):  # decorations
+        return (40, 140, 40) if tid == 10 else (70, 180, 70)
+    if tid in (12, 13):  # ground: grass on top, earth below, dark edges
+        if edge:
+            return (60, 40, 20)
+        if tid == 12 and y < 6:
+            return (70, 170, 60)
+        return (140, 95, 50) if (x * 7 + y * 3) % 11 else (120, 80, 40)
+    if tid == 14:  # checkpoint: a blue flag on a pole
+        return (230, 230, 230) if x in (4, 5) else (40, 90, 230) if 6 <= x < 26 and 4 <= y < 16 else (20, 20, 30)
+    if tid == 15:  # gate: violet arch
+        return (170, 60, 220) if (x < 6 or x > 25 or y < 6) else (30, 10, 40)
+    if tid == 16:  # one-way ledge: a plank with a light top edge
+        if y < 3:
+            return (250, 230, 160)
+        return (170, 120, 60) if y < 12 else (0, 0, 0)
+    if tid == 17:  # deadly: red spikes on dark red
+        tooth = (x % 8)
+        return (250, 240, 240) if y > 31 - 2 * min(tooth, 8 - tooth) * 2 else (170, 20, 20) if not edge else (90, 0, 0)
+    if tid == 18:  # spiked bridge: a plank over hanging spikes
+        if y < 8:
+            return (170, 120, 60) if not (y == 0 or y == 7) else (90, 60, 30)
+        tooth = x % 8
+        return (220, 40, 40) if y < 8 + 2 * min(tooth, 8 - tooth) * 2 else (0, 0, 0)
+    return (255, 0, 255)
 
 
 def write_tile_table():
@@ -209,8 +337,8 @@ def write_tile_table():
         lines.append("    <%d %s/>" % (tid, text))
     lines.append("</tmx_data>")
     write_text("tmx_data.xml", "\n".join(lines) + "\n")
-    write_png("map/tiles.png", 4 * TILE, 4 * TILE,
-              lambda x, y: TILE_COLOURS[(y // TILE) * 4 + x // TILE])
+    write_png("map/tiles.png", TILE_COLUMNS * TILE, TILE_ROWS * TILE,
+              lambda x, y: tile_pixel((y // TILE) * TILE_COLUMNS + x // TILE, x % TILE, y % TILE))
 
 
 # --- levels -------------------------------------------------------------------------------------
@@ -220,7 +348,7 @@ class Level:
         self.number, self.width, self.height = number, width, height
         self.properties = [("speed_scroll_map", "float", str(speed)),
                            ("keep_jump_higher", "bool", "true" if keep_jump_higher else "false"),
-                           ("music", "string", "music_level_%d" % number)]
+                           ("music", "string", "music_level_%d" % ((number - 1) % 3 + 1))]
         for n, bg in enumerate(backgrounds, 1):
             self.properties.append(("bg_%d" % n, "string", json.dumps(bg, separators=(",", ":"))))
         self.layers = {name: [[0] * width for _ in range(height)] for name in ("ground", "bricks", "items")}
@@ -294,9 +422,9 @@ class Level:
             value = value.replace("&", "&amp;").replace('"', "&quot;")
             p.append('  <property name="%s" type="%s" value="%s"/>' % (name, kind, value))
         p.append(" </properties>")
-        p.append(' <tileset firstgid="1" name="tiles" tilewidth="%d" tileheight="%d" tilecount="16" columns="4">'
-                 % (TILE, TILE))
-        p.append('  <image source="tiles.png" width="%d" height="%d"/>' % (4 * TILE, 4 * TILE))
+        p.append(' <tileset firstgid="1" name="tiles" tilewidth="%d" tileheight="%d" tilecount="%d" columns="%d">'
+                 % (TILE, TILE, TILE_COLUMNS * TILE_ROWS, TILE_COLUMNS))
+        p.append('  <image source="tiles.png" width="%d" height="%d"/>' % (TILE_COLUMNS * TILE, TILE_ROWS * TILE))
         p.append(" </tileset>")
         layer_id = 1
         for name in ("ground", "bricks", "items"):
@@ -322,85 +450,358 @@ class Level:
 
 
 BACKGROUNDS = [["sky", -3, "0.1"], ["hill", -2, "0.4"]]
+GROUND_TOP = 64
+HERO_START = 160
+FIRST_MAP_LEVELS = 15
 
 
-def level_1():
-    # Flat ground with two gaps to jump; no enemies.
-    lv = Level(1, 110, 25, 2.5, True, BACKGROUNDS)
-    for x0, x1 in [(0, 1216), (1376, 2400), (2560, 3520)]:
-        lv.ground("ground", x0, x1, 64)
-    lv.point("player", 160, 70)
-    lv.line("win", 3000)
-    lv.line("door", 3260)
-    for i in range(8):
-        lv.tile("items", GID["tien"], 480 + 64 * i, 128)
-    for x in (900, 1800, 2700):
-        lv.tile("items", GID["bao_cake"], x, 192)
-    lv.tile_object("decor", GID["tree"], 600, 64, 96, 160)
-    lv.tile_object("decor", GID["bush"], 2000, 64, 96, 64)
+class Course:
+    """Lays a level out from left to right: each feature starts at the cursor and moves it on.
+    The ground's surface is at GROUND_TOP everywhere unless a feature says otherwise."""
+
+    def __init__(self, lv, rng, density):
+        self.lv, self.rng, self.density = lv, rng, density
+        self.x = 0
+        self.stars = []
+        self.features = []
+
+    def flat(self, length):
+        self.lv.ground("ground", self.x, self.x + length, GROUND_TOP)
+        self.x += length
+
+    def run_up(self):
+        # Ground between two features: shorter as the levels get denser.
+        self.flat(max(128, int(self.rng.choice([8, 10, 12, 14]) * TILE * 2 // (2 + self.density))))
+
+    def coins_row(self, x0, count, height=GROUND_TOP + 16):
+        for i in range(count):
+            self.lv.tile("items", GID["tien"], x0 + 48 * i, height)
+
+    def coin_arc(self, x0, width, rise=150):
+        # Coins along a jump's arc from x0 over width points.
+        for i in range(1, 5):
+            t = i / 5
+            self.lv.tile("items", GID["tien"], x0 + width * t, GROUND_TOP + 24 + rise * 4 * t * (1 - t))
+
+    # --- dangers -------------------------------------------------------------------------------
+
+    def gap(self, width=None):
+        width = width or self.rng.choice([128, 160, 192, 224])
+        self.coin_arc(self.x - 64, width + 128)
+        self.x += width
+
+    def pit(self, width=None, floor="die_top", walls=True):
+        """A pit with spikes below: its left wall kills from the right, its right wall from the
+        left; without deadly walls only its floor kills."""
+        width = width or self.rng.choice([160, 192, 224])
+        x0, x1 = self.x, self.x + width
+        if walls:
+            self.lv.pit(x0, x1, 16, GROUND_TOP, floor)
+        else:
+            self.lv.polyline("ground", [(x0, GROUND_TOP), (x0, 16)])
+            self.lv.polyline(floor, [(x0, 16), (x1, 16)])
+            self.lv.polyline("ground", [(x1, 16), (x1, GROUND_TOP)])
+        for c in range(int(x0 // TILE), int(x1 // TILE)):
+            self.lv.layers["ground"][self.lv.row(8)][c] = DEADLY_GID
+        self.coin_arc(x0 - 64, width + 128)
+        self.x = x1
+
+    def block(self, height=None, width=None):
+        """A raised box to jump onto; bricks show on its face."""
+        height = height or self.rng.choice([64, 96])
+        width = width or self.rng.choice([128, 192, 256])
+        x0, x1 = self.x, self.x + width
+        self.flat(width)
+        self.lv.block(x0, x1, GROUND_TOP + height, GROUND_TOP)
+        for c in range(int(x0 // TILE), int(x1 // TILE)):
+            gid = GID["brick"] if (c % 3) else GID["brick_block"]
+            self.lv.tile("bricks", gid, c * TILE + 1, GROUND_TOP + height - 16)
+        self.coins_row(x0 + 24, width // 48, GROUND_TOP + height + 16)
+
+    def tall_wall(self):
+        """A wall only a held jump clears (the levels that keep the jump higher)."""
+        self.block(height=self.rng.choice([176, 192]), width=self.rng.choice([96, 128]))
+
+    def spike_ball(self):
+        """A small spiked block on the ground, deadly on every side."""
+        x0 = self.x + 64
+        self.flat(160)
+        self.lv.polyline("die", [(x0, GROUND_TOP), (x0, GROUND_TOP + 32), (x0 + 32, GROUND_TOP + 32),
+                                 (x0 + 32, GROUND_TOP)])
+        self.lv.tile("ground", DEADLY_GID, x0, GROUND_TOP + 16)
+        self.coin_arc(x0 - 120, 272)
+
+    def spiked_face(self):
+        """A block whose front face is spiked: running into it kills; its top is safe."""
+        x0, x1 = self.x, self.x + 96
+        self.flat(96)
+        self.lv.polyline("die_left", [(x0, GROUND_TOP), (x0, GROUND_TOP + 64)])
+        self.lv.polyline("ground", [(x0, GROUND_TOP + 64), (x1, GROUND_TOP + 64), (x1, GROUND_TOP)])
+        for c in range(int(x0 // TILE), int(x1 // TILE)):
+            for y in (GROUND_TOP + 16, GROUND_TOP + 48):
+                self.lv.tile("ground", DEADLY_GID if c == int(x0 // TILE) else GROUND_GID + 1, c * TILE, y)
+
+    def spiked_bridge(self):
+        """A pit crossed by a bridge with spikes underneath: safe to run on."""
+        width = self.rng.choice([192, 256])
+        x0, x1 = self.x, self.x + width
+        self.lv.polyline("die_bot", [(x0, GROUND_TOP), (x1, GROUND_TOP)])
+        for c in range(int(x0 // TILE), int(x1 // TILE)):
+            self.lv.tile("ground", ONE_WAY_GID + 2, c * TILE, GROUND_TOP - 16)
+        self.coins_row(x0 + 16, width // 48)
+        self.x = x1
+
+    def spiked_ceiling_gap(self):
+        """A gap under a spiked ceiling: a full jump hits it, a short one clears the gap."""
+        width = 128
+        x0 = self.x
+        self.lv.polyline("die_bot", [(x0 - 96, GROUND_TOP + 230), (x0 + width + 96, GROUND_TOP + 230)])
+        for c in range(int((x0 - 96) // TILE), int((x0 + width + 96) // TILE)):
+            self.lv.tile("ground", DEADLY_GID, c * TILE, GROUND_TOP + 246)
+        self.x += width
+
+    def one_way_crossing(self):
+        """A long gap with one-way ledges above it to land on."""
+        ledges = self.rng.choice([2, 3])
+        x0 = self.x
+        for i in range(ledges):
+            lx = x0 + 160 + i * 352
+            self.lv.polyline("ow", [(lx, GROUND_TOP + 96), (lx + 192, GROUND_TOP + 96)])
+            for c in range(int(lx // TILE), int((lx + 192) // TILE)):
+                self.lv.tile("ground", ONE_WAY_GID, c * TILE, GROUND_TOP + 80)
+            self.coins_row(lx + 24, 4, GROUND_TOP + 96 + 16)
+        self.x = x0 + 160 + ledges * 352 - 160 + 160
+
+    def walker(self, kind="ene2"):
+        self.flat(320)
+        self.lv.enemy(kind, self.x - 96, GROUND_TOP)
+
+    def flyer(self):
+        self.flat(384)
+        self.lv.enemy("ene_fly", self.x - 160, GROUND_TOP + 40, "0x%d" % self.rng.choice([64, 96]))
+
+    # --- abilities -----------------------------------------------------------------------------
+
+    def gate(self):
+        self.flat(160)
+        self.lv.marker("fly_point", GATE_GID, self.x - 112, GROUND_TOP, 64, 128)
+
+    def tail_section(self):
+        """The tail, then gaps only a jump in the air clears, then a gate that takes it back."""
+        self.flat(224)
+        self.lv.tile("items", GID["item_tail"], self.x - 112, GROUND_TOP + 16)
+        for _ in range(2):
+            self.flat(288)
+            self.gap(self.rng.choice([448, 480]))
+        self.gate()
+
+    def sword_section(self):
+        """The sword, then a low tunnel with walkers that cannot be jumped: the sword clears them."""
+        self.flat(224)
+        self.lv.tile("items", GID["item_sword"], self.x - 112, GROUND_TOP + 16)
+        self.flat(192)
+        x0 = self.x
+        length = 960
+        top = self.lv.pts()
+        self.lv.polyline("ground", [(x0, top), (x0, GROUND_TOP + 150), (x0 + length, GROUND_TOP + 150),
+                                    (x0 + length, top)])
+        for c in range(int(x0 // TILE), int((x0 + length) // TILE)):
+            for r in range(0, self.lv.row(GROUND_TOP + 150) + 1):
+                self.lv.layers["ground"][r][c] = GROUND_GID + 1
+        self.flat(length)
+        for i in range(2):
+            self.lv.enemy("ene1", x0 + 420 + 360 * i, GROUND_TOP)
+        self.coins_row(x0 + 64, 6)
+        self.flat(160)
+        self.gate()
+
+    def cloud_section(self):
+        """The cloud, then a long stretch of spikes to fly over, then a gate back to the ground."""
+        self.flat(224)
+        self.lv.tile("items", GID["item_cloud"], self.x - 112, GROUND_TOP + 16)
+        self.flat(96)
+        x0 = self.x
+        length = self.rng.choice([1280, 1600])
+        self.lv.polyline("die", [(x0, 16), (x0 + length, 16)])
+        for c in range(int(x0 // TILE), int((x0 + length) // TILE)):
+            self.lv.layers["ground"][self.lv.row(8)][c] = DEADLY_GID
+        for i in range(length // 320):
+            self.coins_row(x0 + 320 * i + 64, 3, GROUND_TOP + 160 + 64 * (i % 3))
+        self.x = x0 + length
+        self.flat(192)
+        self.gate()
+
+    def checkpoint(self):
+        self.flat(256)
+        self.lv.marker("save_point", CHECKPOINT_GID, self.x - 160, GROUND_TOP, 64, 128)
+
+    def star_on_path(self):
+        self.flat(128)
+        self.stars.append((self.x - 64, GROUND_TOP + 32))
+
+    def star_over_gap(self):
+        width = 192
+        self.stars.append((self.x + width / 2, GROUND_TOP + 176))
+        self.gap(width)
+
+    def star_on_block(self):
+        x0 = self.x
+        self.block(height=96, width=192)
+        self.stars.append((x0 + 96, GROUND_TOP + 96 + 32))
+
+
+def level_length(n):
+    """Points from the start to the win line: 45 s of play at level 1 growing to 2 minutes at
+    level 30, at the level's scroll speed."""
+    seconds = 45 + (120 - 45) * (n - 1) / 29
+    return int(seconds * 60 * scroll_speed(n))
+
+
+def scroll_speed(n):
+    return round(2.5 + (n - 1) / 29, 2)
+
+
+def keeps_jump_higher(n):
+    return n in (9, 11, 14, 17, 20, 23, 26, 29)
+
+
+def danger_pool(n):
+    """The dangers a level draws from; each new one first appears alone in its level."""
+    pool = ["gap"]
+    if n >= 2:
+        pool.append("block")
+    if n >= 3:
+        pool.append("walker")
+    if n >= 4:
+        pool.append("one_way_crossing")
+    if n >= 5:
+        pool.append("pit")
+    if n >= 7:
+        pool.append("walker_ene1")
+    if n >= 8:
+        pool.append("flyer")
+    if n >= 11:
+        pool.append("spike_ball")
+    if n >= 13:
+        pool.append("spiked_face")
+    if n >= 15:
+        pool.append("spiked_bridge")
+    if keeps_jump_higher(n):
+        pool += ["tall_wall", "spiked_ceiling_gap"]
+    return pool
+
+
+# The feature each level teaches, laid out at its start after a first plain danger.
+NEW_IN_LEVEL = {2: "block", 3: "walker", 4: "one_way_crossing", 5: "pit", 6: "tail_section",
+                7: "walker_ene1", 8: "flyer", 9: "tall_wall", 10: "sword_section", 11: "spike_ball",
+                12: "cloud_section", 13: "spiked_face", 15: "spiked_bridge"}
+# Abilities of the second map, one level each in turn.
+ABILITY_LEVELS = {16: "tail_section", 18: "sword_section", 19: "cloud_section", 21: "tail_section",
+                  22: "sword_section", 24: "cloud_section", 25: "tail_section", 27: "sword_section",
+                  28: "cloud_section", 30: "cloud_section", 14: "tail_section"}
+
+
+# Levels whose solved run dies once after its first checkpoint and takes the continue: the
+# danger right after that checkpoint (the solver is run with --continue-on for its kind).
+CONTINUE_SHOWCASE = {5: "floor_pit", 11: "spike_ball"}
+
+
+def build_level(n):
+    import random
+    rng = random.Random(1000 + n)
+    height = 25
+    length = level_length(n)
+    width_tiles = int(math.ceil((length + HERO_START + 700) / TILE))
+    lv = Level(n, width_tiles, height, scroll_speed(n), keeps_jump_higher(n), BACKGROUNDS)
+    density = 0 if n <= FIRST_MAP_LEVELS else 1
+    course = Course(lv, rng, density + (n - 1) / 15)
+    course.flat(HERO_START + 480)
+    lv.point("player", HERO_START, GROUND_TOP + 6)
+    first = "gap" if n < 3 else rng.choice(["gap", "block"])
+    run(course, first)
+    course.star_on_path()
+    if n in NEW_IN_LEVEL:
+        course.run_up()
+        run(course, NEW_IN_LEVEL[n])
+    win = HERO_START + length
+    pool = danger_pool(n)
+    checkpoints = [win * f for f in ((0.5,) if n < 10 else (0.35, 0.7))] if n >= 2 else []
+    ability = ABILITY_LEVELS.get(n)
+    planned_stars = [win * 0.3, win * 0.6]
+    while course.x < win - 900:
+        course.run_up()
+        if checkpoints and course.x > checkpoints[0]:
+            checkpoints.pop(0)
+            course.checkpoint()
+            if n in CONTINUE_SHOWCASE:
+                course.flat(192)
+                run(course, CONTINUE_SHOWCASE.pop(n))
+            continue
+        if ability and course.x > win * 0.45:
+            run(course, ability)
+            ability = None
+            continue
+        if planned_stars and course.x > planned_stars[0]:
+            planned_stars.pop(0)
+            course.star_over_gap() if len(planned_stars) == 1 else course.star_on_block()
+            continue
+        run(course, rng.choice(pool))
+        # Coins between dangers, denser on the second map.
+        if rng.random() < 0.4 + 0.3 * density:
+            course.flat(96)
+            course.coins_row(course.x - 96, 2)
+    course.flat(max(0, win + 700 - course.x))
+    lv.line("win", win)
+    lv.line("door", win + 260)
+    for sx, sy in course.stars[:3]:
+        lv.tile("items", GID["bao_cake"], sx, sy)
+    for i, x in enumerate(range(600, win, 900)):
+        kind = "tree" if i % 2 == 0 else "bush"
+        lv.tile_object("decor", GID[kind], x, GROUND_TOP, 96, 160 if kind == "tree" else 64)
+    assert len(course.stars) >= 3, n
     lv.write()
 
 
-def level_2():
-    # Ground, a pit with a walker pacing in it, a raised block, a one-way ledge and a checkpoint.
-    lv = Level(2, 140, 25, 2.5, False, BACKGROUNDS)
-    for x0, x1 in [(0, 1504), (1664, 1824), (1984, 3008), (3168, 4480)]:
-        lv.ground("ground", x0, x1, 64)
-    lv.pit(1824, 1984, 0, 64, "die_top")
-    lv.enemy("ene2", 1904, 0)
-    lv.tile("items", GID["item_tail"], 1300, 96)
-    for i in range(5):
-        lv.tile("items", GID["tien"], 2500 + 64 * i, 96)
-    lv.block(2176, 2368, 128, 64)
-    lv.polyline("ow", [(3500, 192), (3800, 192)])
-    lv.point("player", 160, 70)
-    lv.line("win", 4000)
-    lv.line("door", 4220)
-    lv.marker("save_point", CHECKPOINT_GID, 2600, 64, 64, 128)
-    for x in (600, 2272, 3650):
-        lv.tile("items", GID["bao_cake"], x, 256 if x == 3650 else 192)
-    for i in range(6):
-        lv.tile("bricks", GID["brick"], 1000 + 32 * i, 224)
-    lv.tile_object("decor", GID["tree"], 1100, 64, 96, 160)
-    lv.write()
+def run(course, feature):
+    if feature == "walker_ene1":
+        course.walker("ene1")
+    elif feature == "floor_pit":
+        course.pit(224, walls=False)
+    else:
+        getattr(course, feature)()
 
 
-def level_3():
-    # Longer gaps over deadly floors and two blocks; the sword clears a walker and a flyer, the
-    # cloud carries the hero to a gate that takes the abilities back. Holding the finger makes
-    # the jump higher.
-    lv = Level(3, 160, 26, 3.0, True, BACKGROUNDS)
-    for x0, x1 in [(0, 1408), (1568, 2624), (2784, 3904), (4064, 5120)]:
-        lv.ground("ground", x0, x1, 64)
-    lv.polyline("die", [(1408, 16), (1568, 16)])
-    lv.polyline("die_top", [(2624, 16), (2784, 16)])
-    lv.polyline("die_top", [(3904, 16), (4064, 16)])
-    lv.polyline("die_bot", [(2000, 480), (2160, 480)])
-    lv.tile("items", GID["item_sword"], 500, 96)
-    lv.enemy("ene1", 2500, 64)
-    lv.enemy("ene_fly", 3150, 170, "0x60")
-    lv.tile("items", GID["item_cloud"], 4200, 96)
-    lv.marker("fly_point", GATE_GID, 4450, 64, 64, 128)
-    lv.block(2000, 2160, 128, 64)
-    lv.block(3400, 3560, 128, 64)
-    lv.point("player", 160, 70)
-    lv.line("win", 4600)
-    lv.line("door", 4860)
-    lv.marker("save_point", CHECKPOINT_GID, 3000, 64, 64, 128)
-    for x in (700, 2080, 3480):
-        lv.tile("items", GID["bao_cake"], x, 224)
-    lv.tile_object("decor", GID["bush"], 900, 64, 96, 64)
-    lv.write()
+LEVEL_COUNT = 30
 
 
 # --- backgrounds --------------------------------------------------------------------------------
 
 def write_backgrounds():
-    for i, (w, c) in enumerate([(1024, (120, 180, 240)), (1024, (110, 170, 235)), (1024, (130, 190, 245))], 1):
-        write_png("bg/sky_%d.png" % i, w, 720, solid(c))
-    # Strips of unequal width: the recycling must not depend on equal strips.
-    for i, (w, c) in enumerate([(1024, (80, 150, 80)), (900, (70, 140, 70)), (1100, (90, 160, 90))], 1):
-        write_png("bg/hill_%d.png" % i, w, 300, solid(c))
+    # The sky fades from deep to pale blue with a few clouds; the hills are two greens with a
+    # ridge line. Strips of unequal width: the recycling must not depend on equal strips.
+    def sky(w, seed):
+        def pixel(x, y):
+            cloud = ((x + seed * 97) % 300 - 150) ** 2 / 90.0 ** 2 + ((y - 120 - seed * 40) / 30.0) ** 2 < 1
+            if cloud:
+                return (250, 250, 255)
+            t = y / 720
+            return (int(70 + 110 * t), int(130 + 90 * t), int(220 + 30 * t))
+        return pixel
+
+    def hill(w, seed):
+        def pixel(x, y):
+            ridge = 60 + 40 * math.sin((x + seed * 150) / 120.0)
+            if y < ridge:
+                return (0, 0, 0)
+            if y < ridge + 6:
+                return (40, 100, 40)
+            return (80, 160, 80) if (y // 40) % 2 == 0 else (60, 140, 60)
+        return pixel
+
+    for i, w in enumerate([1024, 1024, 1024], 1):
+        write_png("bg/sky_%d.png" % i, w, 720, sky(w, i))
+    for i, w in enumerate([1024, 900, 1100], 1):
+        write_png("bg/hill_%d.png" % i, w, 300, hill(w, i))
 
 
 # --- layouts ------------------------------------------------------------------------------------
@@ -482,9 +883,8 @@ def main():
     write_layouts()
     write_skeletons()
     write_tile_table()
-    level_1()
-    level_2()
-    level_3()
+    for n in range(1, LEVEL_COUNT + 1):
+        build_level(n)
     write_backgrounds()
 
 

@@ -105,9 +105,10 @@ def text(name, value, pos, size=26, colour=(60, 40, 20)):
             "textColor": list(colour)}
 
 
-def button(name, title, pos, size=(160, 64)):
+def button(name, title, pos, size=(160, 64), colour=(255, 255, 255)):
     return {"type": "Button", "name": name, "title": title, "titleFontSize": 26,
-            "size": list(size), "autoSize": False, "position": list(pos)}
+            "titleColor": list(colour), "size": list(size), "autoSize": False,
+            "position": list(pos)}
 
 
 def image(name, pos, frame=None, size=(48, 48), **extra):
@@ -148,7 +149,7 @@ def friend_score():
         image("fbAvatar", (96, 40), "av0.png", (44, 44)),
         text("name", "", (170, 54), 20),
         text("score", "0", (170, 22), 20),
-        button("btn_challenge", "VS", (258, 40), (50, 46)),
+        button("btn_challenge", "VS", (258, 40), (50, 46), (200, 60, 40)),
     ])
     list_view = {"type": "ListView", "name": "listView", "size": [290, 420],
                  "position": [5, 60], "direction": "vertical", "itemsMargin": 6,

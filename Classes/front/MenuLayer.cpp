@@ -155,35 +155,11 @@ void MenuLayer::setUpKeys(engine::Node* layout) {
     keys->setCurrentButton(play);
 
     auto* listener = engine::EventListenerKeyboard::create();
-    listener->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
-        onKeyReleased(code, event);
+    listener->onKeyPressed = [](engine::EventKeyboard::KeyCode code, engine::Event*) {
+        ControllTivi::share()->pressKey(code);
     };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener, this);
-}
-
-void MenuLayer::onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event*) {
-    using Key = engine::EventKeyboard::KeyCode;
-    ControllTivi* keys = ControllTivi::share();
-    switch (code) {
-        case Key::KEY_LEFT_ARROW:
-            keys->selectButtonLeft();
-            break;
-        case Key::KEY_RIGHT_ARROW:
-            keys->selectButtonRight();
-            break;
-        case Key::KEY_UP_ARROW:
-            keys->selectButtonTop();
-            break;
-        case Key::KEY_DOWN_ARROW:
-            keys->selectButtonBot();
-            break;
-        case Key::KEY_ENTER:
-            keys->runCallBack();
-            break;
-        default:
-            break;
-    }
 }
 
 void MenuLayer::cb_play(engine::Ref*, engine::ui::Widget::TouchEventType type) {

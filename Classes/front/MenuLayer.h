@@ -37,7 +37,6 @@ private:
     void setUpButtons(engine::Node* layout);
     void setUpKeys(engine::Node* layout);
     static void openPlay();
-    void onKeyReleased(engine::EventKeyboard::KeyCode code, engine::Event* event);
 
     engine::ui::Text* _facebookText = nullptr;  // owned by the node tree
 };

@@ -64,3 +64,26 @@ void ControllTivi::onTouchEnded(engine::Touch* touch, engine::Event*) {
         runCallBack();
     }
 }
+
+bool ControllTivi::pressKey(engine::EventKeyboard::KeyCode code) {
+    using Key = engine::EventKeyboard::KeyCode;
+    switch (code) {
+        case Key::KEY_LEFT_ARROW:
+            selectButtonLeft();
+            return true;
+        case Key::KEY_RIGHT_ARROW:
+            selectButtonRight();
+            return true;
+        case Key::KEY_UP_ARROW:
+            selectButtonTop();
+            return true;
+        case Key::KEY_DOWN_ARROW:
+            selectButtonBot();
+            return true;
+        case Key::KEY_ENTER:
+            runCallBack();
+            return true;
+        default:
+            return false;
+    }
+}

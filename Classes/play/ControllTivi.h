@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Events.h"
 #include "engine/base/Ref.h"
 #include "engine/ui/Widget.h"
 
@@ -50,6 +51,9 @@ public:
     void selectButtonBot() { record("bottom"); }
     void runCallBack() { record("press"); }
     void backGroup() { record("back"); }
+    // The keys every screen reads: the arrows move the focus, Enter presses the focused button;
+    // false for any other key (the back key included), which the screen ignores.
+    bool pressKey(engine::EventKeyboard::KeyCode code);
 
     // Test hook: the navigation operations named in the order they were asked for (they do
     // nothing else); an empty list until a test starts recording.

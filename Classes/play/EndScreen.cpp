@@ -13,6 +13,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "front/LevelMapLayer.h"
 #include "front/TranScene.h"
+#include "play/ControllTivi.h"
 #include "play/GameLayer.h"
 #include "services/SkeletonRendererCache.h"
 #include "services/UserData.h"
@@ -40,15 +41,32 @@ engine::ui::Widget* ScreenButtons::bind(engine::Node* parent, const std::string&
         parent ? dynamic_cast<engine::ui::Widget*>(parent->getChildByName(name)) : nullptr;
     if (!button) return nullptr;
     button->addTouchEventListener(handler);
-    _buttons.push_back(button);
+    _buttons.push_back({name, button, handler});
     return button;
 }
 
 bool ScreenButtons::leave() {
     if (_left) return false;
     _left = true;
-    for (engine::ui::Widget* button : _buttons) button->setTouchEnabled(false);
+    for (const Bound& bound : _buttons) bound.button->setTouchEnabled(false);
     return true;
+}
+
+engine::ui::Widget* ScreenButtons::pushKey(int track, const std::string& name) const {
+    for (const Bound& bound : _buttons) {
+        if (bound.name != name) continue;
+        ControllTivi::share()->pushButton(track, bound.button, bound.handler);
+        return bound.button;
+    }
+    return nullptr;
+}
+
+void selectFocusGroup(int group, std::initializer_list<int> clickTracks) {
+    ControllTivi* keys = ControllTivi::share();
+    keys->setCurrentGroup(group);
+    keys->clearCurrentGroup();
+    keys->setCurrentTrack(0);
+    for (int track : clickTracks) keys->setSelectActionType(track, ControllTivi::CT_SELECT_CLICK);
 }
 
 bool touchEnded(engine::ui::Widget::TouchEventType type) {

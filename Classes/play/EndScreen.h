@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,23 @@ public:
     bool leave();
     bool left() const { return _left; }
 
+    // Registers the bound button of that name with the key-focus registry on the track, with
+    // its handler; gives the button (null when none is bound under the name).
+    engine::ui::Widget* pushKey(int track, const std::string& name) const;
+
 private:
-    std::vector<engine::ui::Widget*> _buttons;  // children of the screen
+    struct Bound {
+        std::string name;
+        engine::ui::Widget* button;  // a child of the screen
+        ButtonHandler handler;
+    };
+    std::vector<Bound> _buttons;
     bool _left = false;
 };
+
+// Makes the screen's key-focus group current and empty, on track 0, with a click pressing the
+// focused button on each of the tracks.
+void selectFocusGroup(int group, std::initializer_list<int> clickTracks);
 
 bool touchEnded(engine::ui::Widget::TouchEventType type);
 

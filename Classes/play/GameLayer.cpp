@@ -107,26 +107,7 @@ bool GameLayer::newGame(int level, int score, ChallengeMap challenge,
 }
 
 void GameLayer::onKeyPressed(engine::EventKeyboard::KeyCode code, engine::Event*) {
-    ControllTivi* keys = ControllTivi::share();
-    switch (static_cast<int>(code)) {
-        case 26:
-            keys->selectButtonLeft();
-            break;
-        case 27:
-            keys->selectButtonRight();
-            break;
-        case 28:
-            keys->selectButtonTop();
-            break;
-        case 29:
-            keys->selectButtonBot();
-            break;
-        case 164:
-            keys->runCallBack();
-            break;
-        default:
-            break;
-    }
+    ControllTivi::share()->pressKey(code);
 }
 
 void GameLayer::onKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) {}

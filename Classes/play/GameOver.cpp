@@ -60,22 +60,15 @@ bool GameOver::init() {
     Sound::share()->StopMusic();
     showOrLoadInterstitial();
     addPromotionIconsLater(this, kPromotionDelay);
-    registerKeys(box);
+    registerKeys();
     return true;
 }
 
-void GameOver::registerKeys(engine::Node* box) {
-    using Type = engine::ui::Widget::TouchEventType;
+void GameOver::registerKeys() {
+    selectFocusGroup(4, {0});
     ControllTivi* keys = ControllTivi::share();
-    keys->setCurrentGroup(4);
-    keys->clearCurrentGroup();
-    keys->setCurrentTrack(0);
-    keys->setSelectActionType(0, 2);
-    auto* replay = dynamic_cast<engine::ui::Widget*>(box->getChildByName("replay_btn"));
-    auto* menu = dynamic_cast<engine::ui::Widget*>(box->getChildByName("menu_btn"));
-    keys->pushButton(0, replay, [this](engine::Ref* s, Type t) { cb_replay(s, t); });
-    keys->pushButton(0, menu, [this](engine::Ref* s, Type t) { cb_menu(s, t); });
-    keys->setCurrentButton(replay);
+    keys->setCurrentButton(_buttons.pushKey(0, "replay_btn"));
+    _buttons.pushKey(0, "menu_btn");
     keys->registerController(this);
 }
 

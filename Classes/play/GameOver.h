@@ -49,7 +49,7 @@ public:
     bool init() override;
 
 private:
-    void registerKeys(engine::Node* box);
+    void registerKeys();
     void reveal();
     void leave(const std::function<void()>& change);
 

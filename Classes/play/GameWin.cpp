@@ -83,7 +83,7 @@ bool GameWin::init() {
     // The totals as they stood before this level's result is recorded.
     submitTotals();
     show();
-    registerKeys(box);
+    registerKeys();
     addPromotionIconsLater(this, 1.0f);
     showOrLoadInterstitial();
     return true;
@@ -98,22 +98,13 @@ void GameWin::bindButtons(engine::Node* box) {
     _buttons.bind(box, "next_btn", [this](engine::Ref* s, Type t) { cb_next(s, t); });
 }
 
-void GameWin::registerKeys(engine::Node* box) {
-    using Type = engine::ui::Widget::TouchEventType;
+void GameWin::registerKeys() {
+    selectFocusGroup(3, {0});
+    _buttons.pushKey(0, "rate_btn");
+    _buttons.pushKey(0, "replay_btn");
+    _buttons.pushKey(0, "ld_btn");
     ControllTivi* keys = ControllTivi::share();
-    keys->setCurrentGroup(3);
-    keys->clearCurrentGroup();
-    keys->setCurrentTrack(0);
-    keys->setSelectActionType(0, 2);
-    auto push = [&](const char* name, const ButtonHandler& handler) {
-        auto* button = dynamic_cast<engine::ui::Widget*>(box->getChildByName(name));
-        keys->pushButton(0, button, handler);
-        return button;
-    };
-    push("rate_btn", [this](engine::Ref* s, Type t) { cb_rate(s, t); });
-    push("replay_btn", [this](engine::Ref* s, Type t) { cb_replay(s, t); });
-    push("ld_btn", [this](engine::Ref* s, Type t) { cb_lb(s, t); });
-    keys->setCurrentButton(push("next_btn", [this](engine::Ref* s, Type t) { cb_next(s, t); }));
+    keys->setCurrentButton(_buttons.pushKey(0, "next_btn"));
     keys->registerController(this);
 }
 

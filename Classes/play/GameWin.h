@@ -56,7 +56,7 @@ public:
 
 private:
     void bindButtons(engine::Node* box);
-    void registerKeys(engine::Node* box);
+    void registerKeys();
     void popInStars(const std::vector<std::string>& states);
     void storeResult(const std::vector<std::string>& states);
     void leave(const std::function<void()>& change);

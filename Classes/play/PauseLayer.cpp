@@ -49,16 +49,9 @@ bool PauseLayer::init() {
         addChild(promotion, kPromotionZ);
     }
 
-    ControllTivi* keys = ControllTivi::share();
-    keys->setCurrentGroup(2);
-    keys->clearCurrentGroup();
-    keys->setCurrentTrack(0);
-    keys->setSelectActionType(0, 2);
-    auto* resume = dynamic_cast<engine::ui::Widget*>(layout->getChildByName("btn_resume"));
-    auto* menu = dynamic_cast<engine::ui::Widget*>(layout->getChildByName("btn_menu"));
-    keys->pushButton(0, resume, [this](engine::Ref* s, Type t) { cb_resume(s, t); });
-    keys->pushButton(0, menu, [this](engine::Ref* s, Type t) { cb_menu(s, t); });
-    keys->setCurrentButton(resume);
+    selectFocusGroup(2, {0});
+    ControllTivi::share()->setCurrentButton(_buttons.pushKey(0, "btn_resume"));
+    _buttons.pushKey(0, "btn_menu");
     return true;
 }
 

@@ -71,7 +71,7 @@ bool PlayContinue::init() {
     addLoopingSkeleton(box->getChildByName("spineNode"), "gohan_help");
     countdown = kOfferSeconds;
     timeline = timelineOf(layout);
-    registerKeys(box);
+    registerKeys();
     return true;
 }
 
@@ -85,20 +85,12 @@ void PlayContinue::enableOrDisable(engine::Node* box, const char* name, bool act
         button->setEnabled(false);  // shown, not touchable
 }
 
-void PlayContinue::registerKeys(engine::Node* box) {
-    using Type = engine::ui::Widget::TouchEventType;
+void PlayContinue::registerKeys() {
+    selectFocusGroup(3, {0, 1});
     ControllTivi* keys = ControllTivi::share();
-    keys->setCurrentGroup(3);
-    keys->clearCurrentGroup();
-    keys->setCurrentTrack(0);
-    keys->setSelectActionType(0, 2);
-    keys->setSelectActionType(1, 2);
     keys->registerController(this);
-    auto* buy = dynamic_cast<engine::ui::Widget*>(box->getChildByName("buy_btn"));
-    auto* close = dynamic_cast<engine::ui::Widget*>(box->getChildByName("btn_close"));
-    keys->pushButton(0, buy, [this](engine::Ref* s, Type t) { cb_buy(s, t); });
-    keys->pushButton(1, close, [this](engine::Ref* s, Type t) { cb_close(s, t); });
-    keys->setCurrentButton(buy);
+    keys->setCurrentButton(_buttons.pushKey(0, "buy_btn"));
+    _buttons.pushKey(1, "btn_close");
 }
 
 void PlayContinue::addToCurrentScene() {

@@ -51,7 +51,7 @@ public:
 private:
     void enableOrDisable(engine::Node* box, const char* name, bool active,
                          const ButtonHandler& handler);
-    void registerKeys(engine::Node* box);
+    void registerKeys();
     void videoWatched(bool isComplete);
     void continueRun();
     void closeToLostScreen();

@@ -24,10 +24,7 @@ bool TutorialLayer::have() {
 
 bool TutorialLayer::init() {
     if (!Layer::init()) return false;
-    ControllTivi* keys = ControllTivi::share();
-    keys->setCurrentGroup(2);
-    keys->clearCurrentGroup();
-    keys->setCurrentTrack(0);
+    selectFocusGroup(2, {});
 
     _layout = Factory::share()->getNodeCSB("cos/tutorial.csb");
     if (!_layout) return false;
@@ -38,16 +35,14 @@ bool TutorialLayer::init() {
     pageMarker = uiNode->getChildByName("page_index");
     pageView = dynamic_cast<engine::ui::PageView*>(uiNode->getChildByName("PageView_1"));
     using Type = engine::ui::Widget::TouchEventType;
-    auto onClose = [this](engine::Ref* s, Type t) { cb_close(s, t); };
-    engine::ui::Widget* close = _buttons.bind(uiNode, "btn_close", onClose);
+    _buttons.bind(uiNode, "btn_close", [this](engine::Ref* s, Type t) { cb_close(s, t); });
     if (pageView)
         pageView->addEventListener(
             [this](engine::Ref* s, engine::ui::PageView::EventType t) { pageViewEvent(s, t); });
     timeline = timelineOf(_layout);
     moveMarkerTo(1);
 
-    keys->pushButton(0, close, onClose);
-    keys->setCurrentButton(close);
+    ControllTivi::share()->setCurrentButton(_buttons.pushKey(0, "btn_close"));
     return true;
 }
 

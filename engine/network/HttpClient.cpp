@@ -181,7 +181,7 @@ void HttpClient::deliver(uint64_t generation, uint64_t id, const HttpTransport::
     if (callback) callback(this, response.get());
 }
 
-bool HttpClient::waitForIdleForTest(double maxSeconds) {
+bool HttpClient::waitForIdle(double maxSeconds) {
     std::unique_lock<std::mutex> lock(_mutex);
     auto limit = std::chrono::steady_clock::now() +
                  std::chrono::milliseconds(static_cast<long>(maxSeconds * 1000));

@@ -54,11 +54,14 @@ public:
     // refused host is never even looked up.
     static bool namesLoopbackHost(const std::string& url);
 
-    // Test seams. Replacing the transport first stops the network thread like a reset.
-    void setTransportForTest(std::unique_ptr<HttpTransport> transport);
     // Blocks until every request sent so far has been performed and its reply queued for the
     // game thread (one more frame then delivers them); false when `maxSeconds` passed first.
-    bool waitForIdleForTest(double maxSeconds = 5.0);
+    // A host that steps frames faster than real time uses it to keep replies in fixed frames.
+    bool waitForIdle(double maxSeconds);
+
+    // Test seams. Replacing the transport first stops the network thread like a reset.
+    void setTransportForTest(std::unique_ptr<HttpTransport> transport);
+    bool waitForIdleForTest(double maxSeconds = 5.0) { return waitForIdle(maxSeconds); }
     // Stops the network thread (a transfer in progress gives up), forgets every request, drops
     // replies still queued for the game thread and restores the defaults and libcurl.
     static void resetForTest();

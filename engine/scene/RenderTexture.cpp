@@ -113,11 +113,10 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCal
     std::string fullPath = FileUtils::getInstance()->getWritablePath() + fileName;
     if (!newImage()->saveToFile(fullPath, !isRGBA)) return false;
     if (callback) {
-        retain();
-        postToGameThread([this, callback, fullPath] {
-            callback(this, fullPath);
-            release();
-        });
+        // The texture lives until its callback has run, or until the callback is dropped
+        // unrun (the director went first).
+        RefPtr<RenderTexture> keep(this);
+        postToGameThread([keep, callback, fullPath] { callback(keep.get(), fullPath); });
     }
     return true;
 }

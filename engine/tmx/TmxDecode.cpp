@@ -3,37 +3,52 @@
 #include <zlib.h>
 #include <zstd.h>
 
-#include <cctype>
-
 namespace engine {
 
 namespace {
 
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
+// The whitespace the editor puts between numbers and characters; no locale lookup per byte.
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The value of each Base64 digit; -1 for a byte that is none.
+struct Base64Table {
+    int8_t digit[256];
+    Base64Table() {
+        for (int c = 0; c < 256; ++c) digit[c] = -1;
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i) digit[static_cast<unsigned char>(digits[i])] = int8_t(i);
+    }
+};
+
+const Base64Table& base64Table() {
+    static const Base64Table table;
+    return table;
 }
 
 }  // namespace
 
 bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+    const Base64Table& table = base64Table();
     out.clear();
     out.reserve(text.size() * 3 / 4);
     uint32_t bits = 0;
     int bitCount = 0;
     size_t padding = 0;
     for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) continue;
-        if (c == '=') {
+        const int digit = table.digit[static_cast<unsigned char>(c)];
+        if (digit < 0) {
+            if (isBlank(c)) continue;
+            if (c != '=') return false;
             ++padding;
             continue;
         }
-        int digit = base64Digit(c);
-        if (digit < 0 || padding > 0) return false;  // nothing may follow the padding
+        if (padding > 0) return false;  // nothing may follow the padding
         bits = (bits << 6) | uint32_t(digit);
         bitCount += 6;
         if (bitCount >= 8) {
@@ -85,26 +100,25 @@ bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vecto
 
 bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out) {
     out.clear();
-    size_t i = 0;
-    const size_t n = text.size();
-    auto skipSpace = [&] {
-        while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    };
-    skipSpace();
-    while (i < n) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // A level's layer holds thousands of numbers: guess their count from the commas' spacing.
+    out.reserve(text.size() / 2 + 1);
+    while (p < end && isBlank(*p)) ++p;
+    while (p < end) {
+        if (!isDigit(*p)) return false;
         uint64_t value = 0;
-        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
-            value = value * 10 + uint64_t(text[i] - '0');
+        do {
+            value = value * 10 + uint64_t(*p - '0');
             if (value > 0xFFFFFFFFull) return false;
-            ++i;
-        }
+            ++p;
+        } while (p < end && isDigit(*p));
         out.push_back(uint32_t(value));
-        skipSpace();
-        if (i < n && text[i] == ',') {
-            ++i;
-            skipSpace();
-            if (i == n) return false;  // a trailing comma means a lost number
+        while (p < end && isBlank(*p)) ++p;
+        if (p < end && *p == ',') {
+            ++p;
+            while (p < end && isBlank(*p)) ++p;
+            if (p == end) return false;  // a trailing comma means a lost number
         }
     }
     return true;

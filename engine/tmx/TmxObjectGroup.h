@@ -12,8 +12,9 @@ namespace engine {
 // attribute), "x", "y", "width", "height" and "rotation" (float), "id" (int) and "shape" (text:
 // "rectangle", "ellipse", "point", "polygon", "polyline", "text" or "tile"). "y" is y-up: map
 // height in points - y in the file - height. A tile object also has "gid" (int, flip bits
-// masked) and its flip bits as the flags "flippedHorizontally", "flippedVertically" and
-// "flippedDiagonally". A polygon has "points" and a polyline "polylinePoints": lists of
+// masked) and, for each flip bit it has, the flag "flippedHorizontally", "flippedVertically" or
+// "flippedDiagonally" (true; absent when the tile is not flipped that way). A polygon has "points"
+// and a polyline "polylinePoints": lists of
 // {"x", "y"} maps as in the file, relative to the object's position and with y growing
 // downwards. A text object has "text", its text as written. Custom properties join the map
 // under their own names, typed as in the file (a class-type property is a nested map of its

@@ -60,14 +60,60 @@ uint32_t parseGid(const char* text) {
     return uint32_t(value);
 }
 
-// An attribute of an object, or of its template when the object leaves it out.
-const char* objectAttribute(const XMLElement* own, const XMLElement* base, const char* name) {
-    const char* text = own->Attribute(name);
-    if (!text && base) text = base->Attribute(name);
-    return text;
-}
+}  // namespace
 
-void readPropertiesInto(const XMLElement* owner, ValueMap& properties);
+// The attributes an object may carry, found in one pass over the element's attributes.
+struct TmxReader::ObjectAttributes {
+    const char *id = nullptr, *name = nullptr, *type = nullptr, *className = nullptr;
+    const char *x = nullptr, *y = nullptr, *width = nullptr, *height = nullptr;
+    const char *rotation = nullptr, *gid = nullptr, *templateFile = nullptr;
+
+    explicit ObjectAttributes(const XMLElement* element) {
+        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            const char* n = a->Name();
+            const char* v = a->Value();
+            if (std::strcmp(n, "x") == 0) {
+                x = v;
+            } else if (std::strcmp(n, "y") == 0) {
+                y = v;
+            } else if (std::strcmp(n, "id") == 0) {
+                id = v;
+            } else if (std::strcmp(n, "name") == 0) {
+                name = v;
+            } else if (std::strcmp(n, "width") == 0) {
+                width = v;
+            } else if (std::strcmp(n, "height") == 0) {
+                height = v;
+            } else if (std::strcmp(n, "gid") == 0) {
+                gid = v;
+            } else if (std::strcmp(n, "type") == 0) {
+                type = v;
+            } else if (std::strcmp(n, "class") == 0) {
+                className = v;
+            } else if (std::strcmp(n, "rotation") == 0) {
+                rotation = v;
+            } else if (std::strcmp(n, "template") == 0) {
+                templateFile = v;
+            }
+        }
+    }
+    // What the object leaves out comes from its template; a gid only with the template's
+    // offset, since an object's own gid counts in the map's tilesets.
+    void takeMissingFrom(const ObjectAttributes& base) {
+        for (auto [own, theirs] : {std::pair{&name, base.name},
+                                   {&type, base.type},
+                                   {&className, base.className},
+                                   {&width, base.width},
+                                   {&height, base.height},
+                                   {&rotation, base.rotation}}) {
+            if (!*own) *own = theirs;
+        }
+    }
+};
+
+namespace {
+
+void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keepExisting = false);
 
 Value typedValue(const XMLElement* property, const char* type, const char* text) {
     if (std::strcmp(type, "int") == 0 || std::strcmp(type, "object") == 0)
@@ -86,15 +132,31 @@ Value typedValue(const XMLElement* property, const char* type, const char* text)
 }
 
 // The <properties> child of `owner`, typed, over what `properties` holds already; multi-line
-// text values live in the element's text.
-void readPropertiesInto(const XMLElement* owner, ValueMap& properties) {
+// text values live in the element's text, and a name given twice takes the later value unless
+// `keepExisting` leaves entries already there alone. Each property's attributes are read in one
+// pass.
+void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keepExisting) {
     const XMLElement* list = owner->FirstChildElement("properties");
     if (!list) return;
     for (const XMLElement* p = list->FirstChildElement("property"); p;
          p = p->NextSiblingElement("property")) {
-        const char* value = p->Attribute("value");
+        const char *name = "", *type = "", *value = nullptr;
+        for (const tinyxml2::XMLAttribute* a = p->FirstAttribute(); a; a = a->Next()) {
+            const char* attribute = a->Name();
+            if (std::strcmp(attribute, "name") == 0) {
+                name = a->Value();
+            } else if (std::strcmp(attribute, "type") == 0) {
+                type = a->Value();
+            } else if (std::strcmp(attribute, "value") == 0) {
+                value = a->Value();
+            }
+        }
         if (!value) value = p->GetText() ? p->GetText() : "";
-        properties[attributeText(p, "name")] = typedValue(p, attributeText(p, "type"), value);
+        if (keepExisting) {
+            if (!properties.count(name)) properties.emplace(name, typedValue(p, type, value));
+        } else {
+            properties.insert_or_assign(name, typedValue(p, type, value));
+        }
     }
 }
 
@@ -257,6 +319,7 @@ const XMLElement* shapeElement(const XMLElement* object, const char*& shape) {
 TmxReader::TmxReader(TmxMap& map, const std::string& path) : _map(map), _path(path) {}
 
 TmxReader::~TmxReader() = default;
+TmxReader::Template::~Template() = default;
 
 bool TmxReader::refuse(const char* feature, const char* name) {
     logError("tile map %s: %s %s is not supported", _path.c_str(), feature, name);
@@ -266,14 +329,17 @@ bool TmxReader::refuse(const char* feature, const char* name) {
 bool TmxReader::read() {
     // Files the map names (tilesets, templates) are found beside the map file itself.
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(_path);
-    std::string text;
-    if (fullPath.empty() || !FileUtils::getInstance()->readFile(fullPath, text)) {
+    // The parser reads the file into its own buffer: a level's text is not held twice.
+    FILE* file = fullPath.empty() ? nullptr : std::fopen(fullPath.c_str(), "rb");
+    if (!file) {
         logError("tile map %s not found", _path.c_str());
         return false;
     }
     _mapDir = directoryOf(fullPath);
     XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+    const tinyxml2::XMLError parsed = document.LoadFile(file);
+    std::fclose(file);
+    if (parsed != tinyxml2::XML_SUCCESS) {
         logError("tile map %s is not valid XML: %s", _path.c_str(), document.ErrorStr());
         return false;
     }
@@ -478,7 +544,12 @@ bool TmxReader::readData(const XMLElement* data, const XMLElement* holder, size_
 }
 
 bool TmxReader::readObjectGroup(const XMLElement* element) {
+    size_t count = 0;
+    for (const XMLElement* o = element->FirstChildElement("object"); o;
+         o = o->NextSiblingElement("object"))
+        ++count;
     ValueVector objects;
+    objects.reserve(count);
     for (const XMLElement* o = element->FirstChildElement("object"); o;
          o = o->NextSiblingElement("object")) {
         objects.emplace_back();
@@ -489,10 +560,16 @@ bool TmxReader::readObjectGroup(const XMLElement* element) {
     return true;
 }
 
-const TmxReader::Template* TmxReader::findTemplate(const std::string& source) {
+const TmxReader::Template* TmxReader::findTemplate(const char* source) {
+    // Most objects of a map share a few templates: each name is resolved once.
+    auto named = _templatesBySource.find(std::string_view(source));
+    if (named != _templatesBySource.end()) return named->second;
     const std::string path = resolveAgainst(_mapDir, source);
     auto known = _templates.find(path);
-    if (known != _templates.end()) return known->second.get();
+    if (known != _templates.end()) {
+        _templatesBySource.emplace(std::string_view(source), known->second.get());
+        return known->second.get();
+    }
 
     auto entry = std::make_unique<Template>();
     entry->document = std::make_unique<XMLDocument>();
@@ -519,69 +596,75 @@ const TmxReader::Template* TmxReader::findTemplate(const std::string& source) {
         }
         entry->gidOffset = same->firstGid - attributeInt(tileset, "firstgid", 1);
     }
-    return _templates.emplace(path, std::move(entry)).first->second.get();
+    entry->attributes = std::make_unique<ObjectAttributes>(entry->object);
+    readPropertiesInto(entry->object, entry->properties);
+    entry->shaped = shapeElement(entry->object, entry->shape);
+    const Template* found = _templates.emplace(path, std::move(entry)).first->second.get();
+    _templatesBySource.emplace(std::string_view(source), found);
+    return found;
 }
 
 bool TmxReader::readObject(const XMLElement* element, Value& out) {
-    const XMLElement* base = nullptr;
-    int gidOffset = 0;
-    if (const char* source = element->Attribute("template")) {
-        const Template* found = findTemplate(source);
-        if (!found) return false;
-        base = found->object;
-        gidOffset = found->gidOffset;
+    ObjectAttributes own(element);
+    const Template* base = nullptr;
+    if (own.templateFile) {
+        base = findTemplate(own.templateFile);
+        if (!base) return false;
+        own.takeMissingFrom(*base->attributes);
     }
+    // The fields first; then the object's own properties and its template's, each only under a
+    // name still free: fields win over properties, and the object's over the template's.
     ValueMap object;
-    object.reserve(16);
-    if (base) readPropertiesInto(base, object);
-    readPropertiesInto(element, object);  // the object's own properties win
-
-    auto text = [&](const char* name) {
-        const char* value = objectAttribute(element, base, name);
-        return value ? value : "";
-    };
-    const char* type = objectAttribute(element, base, "type");
-    if (!type) type = objectAttribute(element, base, "class");
-    const float height = parseFloat(text("height"));
-    const float fileX = parseFloat(text("x")) - float(_grid.left) * _map._tileSize.width;
-    const float fileY = parseFloat(text("y")) - float(_grid.top) * _map._tileSize.height;
-    object["id"] = Value(attributeInt(element, "id", 0));
-    object["name"] = Value(text("name"));
-    object["type"] = Value(type ? type : "");
-    object["x"] = Value(fileX);
-    object["y"] = Value(_mapHeight - fileY - height);
-    object["width"] = Value(parseFloat(text("width")));
-    object["height"] = Value(height);
-    object["rotation"] = Value(parseFloat(text("rotation")));
+    object.reserve(16 + (base ? base->properties.size() : 0));
+    auto number = [](const char* text) { return text ? parseFloat(text) : 0.0f; };
+    const char* type = own.type ? own.type : own.className;
+    const float height = number(own.height);
+    const float fileX = number(own.x) - float(_grid.left) * _map._tileSize.width;
+    const float fileY = number(own.y) - float(_grid.top) * _map._tileSize.height;
+    object.emplace("id", Value(own.id ? int(std::strtol(own.id, nullptr, 10)) : 0));
+    object.emplace("name", Value(own.name ? own.name : ""));
+    object.emplace("type", Value(type ? type : ""));
+    object.emplace("x", Value(fileX));
+    object.emplace("y", Value(_mapHeight - fileY - height));
+    object.emplace("width", Value(number(own.width)));
+    object.emplace("height", Value(height));
+    object.emplace("rotation", Value(number(own.rotation)));
 
     const char* shape = "rectangle";
     const XMLElement* shaped = shapeElement(element, shape);
-    if (!shaped && base) shaped = shapeElement(base, shape);
-    const char* gidText = element->Attribute("gid");
-    if (gidText) {
-        gidOffset = 0;  // the object's own gid counts in the map's tilesets
-    } else if (base) {
-        gidText = base->Attribute("gid");
+    if (!shaped && base && base->shaped) {
+        shaped = base->shaped;
+        shape = base->shape;
+    }
+    int gidOffset = 0;
+    const char* gidText = own.gid;
+    if (!gidText && base) {
+        gidText = base->attributes->gid;
+        gidOffset = base->gidOffset;
     }
     if (gidText) {
         const uint32_t raw = parseGid(gidText);
         const uint32_t plain = raw & ~TmxLayer::FLIP_MASK;
-        object["gid"] = Value(plain ? int(plain) + gidOffset : 0);
-        object["flippedHorizontally"] = Value((raw & TmxLayer::FLIPPED_HORIZONTALLY) != 0);
-        object["flippedVertically"] = Value((raw & TmxLayer::FLIPPED_VERTICALLY) != 0);
-        object["flippedDiagonally"] = Value((raw & TmxLayer::FLIPPED_DIAGONALLY) != 0);
+        object.emplace("gid", Value(plain ? int(plain) + gidOffset : 0));
+        // Only the flips a tile has: most tiles have none.
+        if (raw & TmxLayer::FLIPPED_HORIZONTALLY)
+            object.emplace("flippedHorizontally", Value(true));
+        if (raw & TmxLayer::FLIPPED_VERTICALLY) object.emplace("flippedVertically", Value(true));
+        if (raw & TmxLayer::FLIPPED_DIAGONALLY) object.emplace("flippedDiagonally", Value(true));
         shape = "tile";
     }
-    object["shape"] = Value(shape);
+    object.emplace("shape", Value(shape));
     if (shaped) {
         if (std::strcmp(shape, "polygon") == 0) {
-            object["points"] = Value(readPoints(attributeText(shaped, "points")));
+            object.emplace("points", Value(readPoints(attributeText(shaped, "points"))));
         } else if (std::strcmp(shape, "polyline") == 0) {
-            object["polylinePoints"] = Value(readPoints(attributeText(shaped, "points")));
+            object.emplace("polylinePoints", Value(readPoints(attributeText(shaped, "points"))));
         } else if (std::strcmp(shape, "text") == 0) {
-            object["text"] = Value(shaped->GetText() ? shaped->GetText() : "");
+            object.emplace("text", Value(shaped->GetText() ? shaped->GetText() : ""));
         }
     }
+    readPropertiesInto(element, object, true);
+    if (base) object.insert(base->properties.begin(), base->properties.end());
     out = Value(std::move(object));
     return true;
 }

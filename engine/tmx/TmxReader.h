@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -27,11 +29,17 @@ public:
     bool read();
 
 private:
-    // One object template (.tx), parsed once per map however many objects use it.
+    struct ObjectAttributes;
+    // One object template (.tx), read once per map however many objects use it.
     struct Template {
         std::unique_ptr<tinyxml2::XMLDocument> document;
         const tinyxml2::XMLElement* object = nullptr;
+        std::unique_ptr<ObjectAttributes> attributes;  // point into `document`
+        ValueMap properties;
+        const tinyxml2::XMLElement* shaped = nullptr;  // its shape element, if any
+        const char* shape = "rectangle";
         int gidOffset = 0;  // added to the template's gids to make them the map's
+        ~Template();
     };
     // Where the tiles of an infinite map begin, in tiles; chunks may lie at negative places.
     struct Grid {
@@ -48,7 +56,7 @@ private:
                   size_t count, const std::string& layer, std::vector<uint32_t>& gids) const;
     bool readObjectGroup(const tinyxml2::XMLElement* element);
     bool readObject(const tinyxml2::XMLElement* element, Value& out);
-    const Template* findTemplate(const std::string& source);
+    const Template* findTemplate(const char* source);
     bool refuse(const char* feature, const char* name);
 
     TmxMap& _map;
@@ -57,7 +65,9 @@ private:
     float _mapHeight = 0;  // points, for the y-up conversion of objects
     Grid _grid;            // the tiles' grid; only an infinite map starts it off (0, 0)
     bool _infinite = false;
-    std::map<std::string, std::unique_ptr<Template>> _templates;
+    std::map<std::string, std::unique_ptr<Template>> _templates;  // by resolved path
+    // By the name objects give, pointing into the map's document, which outlives the reading.
+    std::unordered_map<std::string_view, const Template*> _templatesBySource;
 };
 
 }  // namespace engine

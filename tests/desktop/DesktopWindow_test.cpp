@@ -103,6 +103,25 @@ TEST(WindowInput, TheLeftButtonIsOneTouchInDesignPointsWithYUp) {
                                           mouseDown, out));  // a stray release
 }
 
+TEST(WindowInput, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack) {
+    auto windowEvent = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    bool mouseDown = false;
+    HostEvent out;
+    ASSERT_TRUE(DesktopWindow::translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED), Size(1280, 720),
+                                         Size(1280, 720), mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::BACKGROUND);
+    ASSERT_TRUE(DesktopWindow::translate(windowEvent(SDL_WINDOWEVENT_RESTORED), Size(1280, 720),
+                                         Size(1280, 720), mouseDown, out));
+    EXPECT_EQ(out.kind, HostEvent::Kind::FOREGROUND);
+    EXPECT_FALSE(DesktopWindow::translate(windowEvent(SDL_WINDOWEVENT_MOVED), Size(1280, 720),
+                                          Size(1280, 720), mouseDown, out));
+}
+
 // The host under a virtual X server: it opens its window, plays from an input script with
 // clicks and writes a screenshot of what the window shows.
 class HostWindowTest : public EngineTest {

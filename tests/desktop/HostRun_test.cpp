@@ -40,7 +40,7 @@ std::vector<size_t> positions(const std::string& output, const std::vector<std::
 class HostRunTest : public EngineTest {};
 
 TEST_F(HostRunTest, ANewPlayerGoesFromTheWelcomeScreenThroughTheFirstLevelToTheLevelMap) {
-    std::string output = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "25",
+    std::string output = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "35",
                                   "--script", fixturesDir() + "/host/first_run.txt", "--taps",
                                   fixturesDir() + "/level/taps/lv_1.txt"});
     std::vector<std::string> expected = {"scene: LayerWelcome",
@@ -54,7 +54,7 @@ TEST_F(HostRunTest, ANewPlayerGoesFromTheWelcomeScreenThroughTheFirstLevelToTheL
                                          "screen: GameWin",
                                          "audio: play sound/click.wav",
                                          "scene: LevelMapLayer",
-                                         "host: stopped after 1500 frames"};
+                                         "host: stopped after 2100 frames"};
     std::vector<size_t> found = positions(output, expected);
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NE(found[i], std::string::npos) << "missing or out of order: " << expected[i];
@@ -84,20 +84,20 @@ TEST_F(HostRunTest, ALevelWonFromTheMapOpensTheNextAndTheMusicSwitchOutlivesARes
                          "map: map 1, open levels 1 (0 stars)\n"});
     for (size_t at : found) EXPECT_NE(at, std::string::npos) << lost.substr(0, 6000);
 
-    std::string won = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "32",
+    std::string won = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "42",
                                "--script", fixturesDir() + "/host/map_play_level_1.txt", "--taps",
                                fixturesDir() + "/level/taps/lv_1.txt"});
     found =
         positions(won, {"scene: LevelMapLayer", "map: map 1, open levels 1 (0 stars)\n",
                         "screen: LayerLevelInfo", "scene: LoadingLayer", "scene: GameLayer",
                         "the hero passed the win line", "screen: GameWin", "scene: LevelMapLayer",
-                        "map: map 1, open levels 1 (1 star), 2 (0 stars)\n", "screen: LayerSetting",
-                        "audio: play sound/click.wav"});
+                        "map: map 1, open levels 1 (3 stars), 2 (0 stars)\n",
+                        "screen: LayerSetting", "audio: play sound/click.wav"});
     for (size_t at : found) EXPECT_NE(at, std::string::npos) << won.substr(0, 8000);
 
     std::string again = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "5",
                                  "--script", fixturesDir() + "/host/lose_level_1.txt"});
-    EXPECT_NE(again.find("map: map 1, open levels 1 (1 star), 2 (0 stars)"), std::string::npos)
+    EXPECT_NE(again.find("map: map 1, open levels 1 (3 stars), 2 (0 stars)"), std::string::npos)
         << again;
     EXPECT_NE(won.find("bg_music_menu"), std::string::npos);
     EXPECT_EQ(again.find("bg_music_menu"), std::string::npos) << again;

@@ -214,6 +214,20 @@ TEST_F(JavaPartTest, AnalyticsLogsAndLeaderboardsAreRecorded) {
     EXPECT_EQ(messages[5], Value(ValueMap{{"calling_method_name", Value("rateAlert")}}));
 }
 
+TEST_F(JavaPartTest, ARecordKeepsTheLatestEntriesOnly) {
+    const int cap = 1000, sent = cap + 5;
+    for (int i = 0; i < sent; ++i) {
+        sendMessageWithParams("myLog", Value(ValueMap{{"logType", Value("i")},
+                                                      {"logMessage", Value(std::to_string(i))}}));
+    }
+    Value state = javaState();
+    const ValueVector& logs = member(state, "logs").asValueVector();
+    ASSERT_EQ(logs.size(), size_t(cap));
+    EXPECT_EQ(member(logs.front(), "logMessage").asString(), "5");  // the oldest five dropped
+    EXPECT_EQ(member(logs.back(), "logMessage").asString(), std::to_string(sent - 1));
+    EXPECT_EQ(member(state, "messages").asValueVector().size(), size_t(cap));
+}
+
 TEST_F(JavaPartTest, AFailingReceiverDropsOneMessageOnly) {
     ASSERT_TRUE(javaHook("failNext", "(Ljava/lang/String;)V", "ReceiveCppMessage"));
     sendMessageWithParams("myLog", Value(ValueMap{{"logMessage", Value("lost")}}));

@@ -12,6 +12,7 @@
 #include "front/LevelMapLayer.h"
 #include "front/LoadingLayer.h"
 #include "front/MenuLayer.h"
+#include "play/ControllTivi.h"
 #include "services/AlertNode.h"
 #include "services/SdkboxAgent.h"
 #include "services/Sound.h"
@@ -184,4 +185,19 @@ TEST_F(MenuLayerTest, TheArrivingUserUpdatesThePlayerRecordOnlyUnderADeviceId) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].url.find("type=update&fbid=device-7"), std::string::npos);
     EXPECT_EQ(std::string(seen[0].body.begin(), seen[0].body.end()), "fbid=fb-42&name=Ann");
+}
+
+TEST_F(MenuLayerTest, TheArrowsAndEnterGoToTheKeyFocusWithThePlayButtonCurrent) {
+    openMenu();
+    ControllTivi* keys = ControllTivi::share();
+    EXPECT_EQ(keys->getCurrentGroup(), 1);
+    keys->setRecordingForTest(true);
+    auto* director = engine::Director::getInstance();
+    for (auto key :
+         {engine::EventKeyboard::KeyCode::KEY_UP_ARROW, engine::EventKeyboard::KeyCode::KEY_BACK,
+          engine::EventKeyboard::KeyCode::KEY_ENTER})
+        director->queueKey(key, true);
+    frames(1);
+    EXPECT_EQ(keys->getAskedForTest(), (std::vector<std::string>{"top", "press"}));
+    keys->setRecordingForTest(false);
 }

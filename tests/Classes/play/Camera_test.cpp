@@ -2,7 +2,7 @@
 #include "common/VisibleRect.h"
 #include "engine/tmx/TmxMap.h"
 
-// The camera on level 1 (3520 x 800 points on a 1280 x 720 screen).
+// The camera on sample level 911 (3520 x 800 points on a 1280 x 720 screen).
 struct CameraCase {
     engine::Vec2 heroFromCentre;  // where the hero stands on screen, from the visible centre
     engine::Vec2 mapAt;           // the map node's position before the camera runs
@@ -14,7 +14,7 @@ class CameraMove : public PlayTest, public ::testing::WithParamInterface<CameraC
 
 TEST_P(CameraMove, MovesTheMapAsTheTableSays) {
     const CameraCase& c = GetParam();
-    startLevel(1);
+    startLevel(911);
     engine::TmxMap* map = world()->getMapNode();
     map->setPosition(c.mapAt);
     engine::Vec2 onScreen = VisibleRect::center() + c.heroFromCentre;
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         CameraCase{{0, 50}, {-1000, -78}, false, {-1000, -80}}));
 
 TEST_F(PlayTest, TheScrollMovesTheMapBySpeedPerFrameWhateverTheFrameTook) {
-    startLevel(1);
+    startLevel(911);
     world()->setSpeedScrollMap(3.5f);
     world()->setStartGame(true);
     world()->setIsLoadReadyGo(true);

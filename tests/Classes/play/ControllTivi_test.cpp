@@ -41,3 +41,16 @@ TEST_F(ControllTiviTest, ReselectingAGroupKeepsItsTracksUntilGroupsAreCleared) {
     EXPECT_TRUE(keys->getGroups().empty());
     EXPECT_EQ(keys->getCurrentGroup(), 3);
 }
+
+TEST_F(ControllTiviTest, TheArrowsMoveTheFocusAndEnterPressesNothingElseCounts) {
+    using Key = engine::EventKeyboard::KeyCode;
+    keys->setRecordingForTest(true);
+    for (Key key : {Key::KEY_LEFT_ARROW, Key::KEY_RIGHT_ARROW, Key::KEY_UP_ARROW,
+                    Key::KEY_DOWN_ARROW, Key::KEY_ENTER})
+        EXPECT_TRUE(keys->pressKey(key)) << static_cast<int>(key);
+    for (Key key : {Key::KEY_BACK, Key::KEY_SPACE, static_cast<Key>(30), static_cast<Key>(163)})
+        EXPECT_FALSE(keys->pressKey(key)) << static_cast<int>(key);
+    EXPECT_EQ(keys->getAskedForTest(),
+              (std::vector<std::string>{"left", "right", "top", "bottom", "press"}));
+    keys->setRecordingForTest(false);
+}

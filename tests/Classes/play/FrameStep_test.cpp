@@ -7,7 +7,7 @@
 class FrameStepTest : public PlayTest {};
 
 TEST_F(FrameStepTest, APausedFrameOnlyLandsCoinsAndRecyclesTheBackground) {
-    startLevel(1);
+    startLevel(911);
     world()->setStartGame(true);
     frames(2);
     physics()->setAutoStep(false);
@@ -35,7 +35,7 @@ TEST_F(FrameStepTest, APausedFrameOnlyLandsCoinsAndRecyclesTheBackground) {
 }
 
 TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {
-    startLevel(1);
+    startLevel(911);
     EXPECT_FALSE(world()->getIsLoadReadyGo());
     frames(1);
     EXPECT_TRUE(world()->getIsLoadReadyGo());  // started in the first frame of the run
@@ -59,7 +59,7 @@ TEST_F(FrameStepTest, TheIntroStartsASecondAfterTheFirstFrameAndWakesTheHero) {
 }
 
 TEST_F(FrameStepTest, NoScrollWhileTheHeroSleeps) {
-    startLevel(1);
+    startLevel(911);
     engine::TmxMap* map = world()->getMapNode();
     frames(30);
     EXPECT_FLOAT_EQ(map->getPositionX(), 0);

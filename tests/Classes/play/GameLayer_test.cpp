@@ -9,7 +9,7 @@
 class GameLayerTest : public PlayTest {};
 
 TEST_F(GameLayerTest, BuildsThePlaySceneWithItsPartsInPlace) {
-    GameLayer* layer = startLevel(1);
+    GameLayer* layer = startLevel(911);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     ASSERT_EQ(scene->getChildByName("GameLayer"), layer);
     EXPECT_EQ(layer->getLocalZOrder(), 0);
@@ -32,11 +32,11 @@ TEST_F(GameLayerTest, BuildsThePlaySceneWithItsPartsInPlace) {
 }
 
 TEST_F(GameLayerTest, AFreshStartLightsTheStoredStarsAndRearmsBothContinues) {
-    UserData::share()->setNumberStar(1, "[\"disable\",\"enable\",\"disable\"]");
+    UserData::share()->setNumberStar(911, "[\"disable\",\"enable\",\"disable\"]");
     PlayContinue::_canWatch = false;
     PlayContinue::_canInvited = false;
     ASSERT_FALSE(UserData::share()->getLoadTut());
-    startLevel(1);
+    startLevel(911);
     EXPECT_EQ(hud()->getStars(), (std::vector<std::string>{"disable", "enable", "disable"}));
     EXPECT_EQ(hud()->getScoreValue(), 0);
     EXPECT_TRUE(PlayContinue::_canWatch);
@@ -46,16 +46,16 @@ TEST_F(GameLayerTest, AFreshStartLightsTheStoredStarsAndRearmsBothContinues) {
 }
 
 TEST_F(GameLayerTest, AContinueCarriesItsScoreStarsAndCheckpoint) {
-    UserData::share()->setNumberStar(2, "[\"disable\",\"enable\",\"disable\"]");
+    UserData::share()->setNumberStar(912, "[\"disable\",\"enable\",\"disable\"]");
     PlayContinue::_canWatch = false;
     PlayContinue::_canInvited = true;
     engine::Rect checkpoint(2600, 64, 64, 128);
-    startLevel(2, 1230, {}, {"enable", "disable", "enable"}, checkpoint);
+    startLevel(912, 1230, {}, {"enable", "disable", "enable"}, checkpoint);
     EXPECT_EQ(hud()->getScoreValue(), 1230);
     auto* score = dynamic_cast<engine::ui::Text*>(hud()->getScoreText());
     ASSERT_NE(score, nullptr);
     EXPECT_EQ(score->getString(), "1230");
-    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(hud()->getLevelText())->getString(), "2");
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(hud()->getLevelText())->getString(), "912");
     EXPECT_EQ(hud()->getStars(), (std::vector<std::string>{"enable", "disable", "enable"}));
     EXPECT_FALSE(PlayContinue::_canWatch);
     EXPECT_TRUE(PlayContinue::_canInvited);
@@ -64,9 +64,9 @@ TEST_F(GameLayerTest, AContinueCarriesItsScoreStarsAndCheckpoint) {
 }
 
 TEST_F(GameLayerTest, EveryStartMakesANewWorldAndForgetsTheOldOne) {
-    startLevel(1);
+    startLevel(911);
     engine::PhysicsWorld* first = physics();
-    startLevel(1);
+    startLevel(911);
     EXPECT_NE(physics(), first);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getPhysicsWorld(), physics());
     // Leaving play for another screen leaves no pointer to the destroyed world.
@@ -95,7 +95,7 @@ TEST_F(GameLayerTest, AMissingLevelFileIsLoggedAndLeadsBackToTheLevelMap) {
 }
 
 TEST_F(GameLayerTest, KeysReachTheFocusRegistryOnlyAsNavigation) {
-    startLevel(1);
+    startLevel(911);
     // The registry's navigation does nothing, so keys change nothing on screen.
     engine::Vec2 before = heroNode()->getPosition();
     ControllTivi::share()->setRecordingForTest(true);

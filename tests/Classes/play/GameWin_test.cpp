@@ -194,7 +194,10 @@ TEST_F(GameWinTest, ChallengeScoresGivenAsTextCountAsNumbers) {
     EXPECT_EQ(challengePanels(challenge, 650, -1)[0].amount, 20);
 }
 
-TEST_F(GameWinTest, CoinsStillFlyingAreSavedOnceWithTheResult) {
+// Both end screens save the run's balance; coins still on their way belong to it.
+class CoinsInFlight : public GameWinTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
     UserData::share()->setCoin(10);
     startRun(100);
     for (int i = 0; i < 3; ++i) {
@@ -205,13 +208,19 @@ TEST_F(GameWinTest, CoinsStillFlyingAreSavedOnceWithTheResult) {
         world()->addGolds("tien", coin);  // which hands the picked coin back to the pool
     }
     ASSERT_EQ(world()->getFlyingCoins().size(), 3u);
-    openWin();
+    if (GetParam())
+        openWin();
+    else
+        openLost();
     EXPECT_TRUE(world()->getFlyingCoins().empty());
     EXPECT_EQ(hud()->getCoinValue(), 13);
     frames(120);
     EXPECT_EQ(hud()->getCoinValue(), 13);
     EXPECT_EQ(reloaded()->getCoin(), 13);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, CoinsInFlight, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Won" : "Lost"; });
 
 TEST_F(GameWinTest, NextAndReplayLeaveOnceThroughOneCurtain) {
     for (const char* button : {"next_btn", "replay_btn"}) {

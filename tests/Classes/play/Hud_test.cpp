@@ -59,7 +59,7 @@ TEST_F(HudTest, ARivalScoreOfZeroKeepsTheMarkersOnTheBar) {
 }
 
 TEST_F(HudTest, APlainGameHidesTheBar) {
-    startLevel(1);
+    startLevel(911);
     EXPECT_FALSE(hud()->getChallengeNode()->isVisible());
     engine::Vec2 before = hud()->getAvatar1()->getPosition();
     hud()->plusScore(500);
@@ -90,7 +90,7 @@ TEST_F(HudTest, CountsScoreCoinsAndStars) {
 }
 
 TEST_F(HudTest, ThePauseButtonOpensOneOverlayOnlyDuringTheRun) {
-    startLevel(1);
+    startLevel(911);
     auto ended = engine::ui::Widget::TouchEventType::ENDED;
     hud()->cb_pause(nullptr, ended);  // before the hero woke up
     EXPECT_FALSE(PauseLayer::have());
@@ -108,7 +108,7 @@ TEST_F(HudTest, ThePauseButtonOpensOneOverlayOnlyDuringTheRun) {
 }
 
 TEST_F(HudTest, ATapOnThePauseButtonPausesTheRunAndDoesNotJump) {
-    startLevel(1);
+    startLevel(911);
     advance(2.5);  // the hero is awake and running
     ASSERT_TRUE(world()->getStartGame());
     engine::Node* button = hud()->getChildByName("csb")->getChildByName("btn_pause");

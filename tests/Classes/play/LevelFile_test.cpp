@@ -139,7 +139,7 @@ TEST_F(LevelFileTest, RecyclingStripsOfUnequalWidthEnds) {
 }
 
 TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {
-    startLevel(1, 0, {}, {"disable", "enable", "disable"});
+    startLevel(911, 0, {}, {"disable", "enable", "disable"});
     const auto& stars = world()->getStars();
     ASSERT_EQ(stars.size(), 3u);
     float previous = -1;
@@ -148,7 +148,7 @@ TEST_F(LevelFileTest, StarsAreBuiltAtOnceInColumnOrderAndKeepTheirSlots) {
         EXPECT_GT(star->getSpineNode()->getPositionX(), previous);
         previous = star->getSpineNode()->getPositionX();
     }
-    // Level 1's stars stand at x 900, 1800 and 2700, in the middle of their tiles.
+    // Level 911's stars stand at x 900, 1800 and 2700, in the middle of their tiles.
     EXPECT_FLOAT_EQ(stars[0]->getSpineNode()->getPositionX(), 900 - 900 % 32 + 16);
     EXPECT_EQ(stars[0]->getSpineNode()->getCurrent(0)->getAnimationName(), "show");
     EXPECT_EQ(stars[1]->getSpineNode()->getCurrent(0)->getAnimationName(), "whatever");

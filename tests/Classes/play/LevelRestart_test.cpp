@@ -43,13 +43,13 @@ protected:
 
 TEST_F(LevelRestartTest, StartPlayAndRestartLeaveNothingBehind) {
     for (int run = 0; run < 2; ++run) {
-        startLevel(3);
-        play(3, 700);  // past the walker, the flyer, the cloud and the gate
+        startLevel(913);
+        play(913, 700);  // past the walker, the flyer, the cloud and the gate
         EXPECT_FALSE(GameOver::have());
         EXPECT_FALSE(hero()->getFly());  // the gate took the cloud back
     }
-    startLevel(2);
-    play(2, 60 * 60);
+    startLevel(912);
+    play(912, 60 * 60);
     EXPECT_TRUE(GameWin::have());
     EXPECT_GT(enemiesSeen, 0u);
     EXPECT_GT(itemsSeen, 0u);

@@ -1,120 +1,145 @@
-#include <fstream>
 #include <set>
 
 #include "PlayTest.h"
-#include "common/VisibleRect.h"
-#include "engine/tmx/TmxMap.h"
-#include "play/Enemy.h"
-#include "play/GameOver.h"
-#include "play/GameWin.h"
+#include "engine/scene/Scene.h"
+#include "levelplay/LevelRunner.h"
+#include "levelplay/TapList.h"
+#include "play/EnemyData.h"
 #include "play/MItem.h"
-#include "services/UserData.h"
+#include "play/TerrainMapData.h"
+#include "play/TmxGidData.h"
 
-// The shipped levels played headless with the tap lists kept under tests/fixtures/level/taps.
-class LevelRunTest : public PlayTest {
+// The shipped levels played headless: each is finished by the tap list the level solver found
+// for it (tests/fixtures/level/taps), and lost at its first danger without a tap.
+namespace {
+
+const int kLevelCount = 30;
+const int kMaxRunFrames = 60 * 60 * 5;
+
+std::vector<int> allLevels() {
+    std::vector<int> levels;
+    for (int n = 1; n <= kLevelCount; ++n) levels.push_back(n);
+    return levels;
+}
+
+std::string levelName(const ::testing::TestParamInfo<int>& info) {
+    return "lv_" + std::to_string(info.param);
+}
+
+bool levelCompleteShown() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && scene->getChildByName("GameWin");
+}
+
+}  // namespace
+
+class ShippedLevel : public PlayTest, public ::testing::WithParamInterface<int> {
 protected:
-    // Frames from the start of the level at which the finger goes down; it stays down 12 frames.
-    static std::vector<int> tapFrames(const std::string& name) {
-        std::ifstream in(fixturesDir() + "/level/taps/" + name);
-        std::vector<int> taps;
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] != '#') taps.push_back(std::stoi(line));
-        return taps;
+    // The abilities of the items the level holds (its "items" layer as read at the start).
+    std::set<std::string> abilitiesInLevel(LevelRunner& runner) {
+        std::set<std::string> found;
+        engine::TmxLayer* items = runner.world()->getMapNode()->getLayer("items");
+        const engine::Size size = runner.world()->getLayerSize();
+        for (int c = 0; c < int(size.width); ++c)
+            for (int r = 0; r < int(size.height); ++r) {
+                int gid = int(items->getTileGIDAt(engine::Vec2(float(c), float(r))));
+                if (gid <= 0) continue;
+                std::string ability = TmxGidData::share()->getDataWithGid(gid)["ability"];
+                if (!ability.empty()) found.insert(ability);
+            }
+        return found;
+    }
+
+    // The run's results add up: 10 per coin, 200 per star and 30 per enemy on top of the score
+    // it started with, and the counter rose by one per coin.
+    void expectScoreAddsUp(LevelRunner& runner, const std::string& run) {
+        const LevelRunner::RunStats& s = runner.stats();
+        EXPECT_FALSE(s.scoreWentDown) << run;
+        EXPECT_EQ(runner.hud()->getScoreValue(),
+                  s.startScore + 10 * s.coins + 200 * s.stars + 30 * s.kills30())
+            << run << ": " << s.coins << " coins, " << s.stars << " stars, " << s.kills30()
+            << " enemies";
+        EXPECT_EQ(runner.hud()->getCoinValue() - s.startCoinCounter, s.coins) << run;
     }
 };
 
-class LevelFinished : public LevelRunTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LevelFinished, WithItsScriptedTapList) {
+TEST_P(ShippedLevel, IsFinishedByItsTapList) {
     const int level = GetParam();
-    const std::vector<int> taps = tapFrames("lv_" + std::to_string(level) + ".txt");
-    ASSERT_FALSE(taps.empty());
-    startLevel(level);  // frame 0
-    auto* director = engine::Director::getInstance();
-    engine::TmxMap* map = world()->getMapNode();
-    size_t next = 0;
-    int frame = 1;
-    bool sawRun = false, sawJump = false, sawScroll = false;
-    float groundY = heroNode()->getPositionY();
-    const int coinsAtStart = hud()->getCoinValue();
-    std::set<Enemy*> killed;
-    auto noteKills = [&] {
-        for (const std::vector<Enemy*>* list :
-             {&world()->getGroundEnemies(), &world()->getFlyEnemies()})
-            for (Enemy* enemy : *list)
-                if (enemy->getAttribute("dead", false)) killed.insert(enemy);
-    };
-    for (; frame < 60 * 60 && !world()->getWinGame(); ++frame) {
-        if (next < taps.size() && frame == taps[next])
-            director->queueTouchBegan(1, engine::Vec2(640, 300));
-        if (next < taps.size() && frame == taps[next] + 12) {
-            director->queueTouchEnded(1, engine::Vec2(640, 300));
-            ++next;
-        }
-        float mapX = map->getPositionX();
-        frames(1);
-        noteKills();
-        if (!world()->getStartGame()) {
-            EXPECT_FLOAT_EQ(map->getPositionX(), mapX)
-                << "the map waits for the hero, frame " << frame;
-            groundY = heroNode()->getPositionY();
-            continue;
-        }
-        sawRun = sawRun || hero()->getAnimationState() == "walk";
-        sawScroll = sawScroll || map->getPositionX() < mapX;
-        sawJump = sawJump || heroNode()->getPositionY() > groundY + 100;
-        // The camera keeps the running hero at the centre or to its left, never past it, until
-        // the map's right edge reaches the screen's.
-        bool atRightEdge =
-            map->getPositionX() + map->getContentSize().width <= VisibleRect::right().x + 0.5f;
-        if (!atRightEdge) {
-            EXPECT_LE(heroOnScreen().x, VisibleRect::center().x + 12) << "frame " << frame;
-        }
-        ASSERT_FALSE(GameOver::have())
-            << "lost at frame " << frame << ", x " << heroNode()->getPositionX();
-    }
-    EXPECT_TRUE(sawRun);
-    EXPECT_TRUE(sawScroll);
-    EXPECT_TRUE(sawJump);
-    EXPECT_EQ(next, taps.size());
-    ASSERT_TRUE(world()->getWinGame());
-    EXPECT_GT(heroNode()->getPositionX(), world()->getWinPointX());
-    EXPECT_FALSE(hero()->isDead());
-    // Levels 2 and 3 have a checkpoint on the way, which the run took.
-    if (level > 1) {
-        EXPECT_GT(world()->getRectSavePoint().size.width, 0);
-        EXPECT_TRUE(world()->getSavePoints().empty());
-    }
+    TapList taps;
+    std::string error;
+    ASSERT_TRUE(TapList::load(fixturesDir() + "/level/taps/lv_" + std::to_string(level) + ".txt",
+                              taps, error))
+        << error;
+    ASSERT_GT(taps.tapCount(), 0u);
 
-    // The hero walks on to the door and the level-complete screen opens.
-    for (int wait = 0; wait < 60 * 10 && !GameWin::have(); ++wait) {
-        frames(1);
-        noteKills();
-    }
-    ASSERT_TRUE(GameWin::have());
-    EXPECT_FALSE(GameOver::have());
-    frames(120);  // the last coins land on the counter
-    // Every point of the score is accounted for: 10 a coin, 200 a star, 30 an enemy.
-    int stars = 0;
-    for (MItem* star : world()->getStars()) stars += star->getAttribute("destroy", false);
-    int coins = hud()->getCoinValue() - coinsAtStart;
-    EXPECT_GT(hud()->getScoreValue(), 0);
-    EXPECT_EQ(hud()->getScoreValue(), 10 * coins + 200 * stars + 30 * int(killed.size()))
-        << coins << " coins, " << stars << " stars, " << killed.size() << " enemies";
-    EXPECT_EQ(UserData::share()->getScore(level), hud()->getScoreValue());
+    LevelRunner runner;
+    runner.start(level);
+    const std::set<std::string> abilities = abilitiesInLevel(runner);
+    std::set<std::string> taken;
+    int coins = 0;
+    LevelRunner::Outcome last =
+        runner.playTapList(level, taps, [&](size_t r, LevelRunner::Outcome end) {
+            const std::string run = "run " + std::to_string(r + 1);
+            expectScoreAddsUp(runner, run);
+            taken.insert(runner.stats().abilities.begin(), runner.stats().abilities.end());
+            coins += runner.stats().coins;
+            if (r + 1 < taps.runs.size()) {
+                // A continue: the hero died after taking a checkpoint; the offer goes on from it.
+                EXPECT_EQ(end, LevelRunner::Outcome::CONTINUE) << run;
+                EXPECT_FALSE(runner.stats().deathCause.empty());
+            } else {
+                EXPECT_EQ(end, LevelRunner::Outcome::COMPLETE)
+                    << run << " ended at x " << runner.heroX() << " (" << runner.stats().deathCause
+                    << ")";
+                EXPECT_GE(runner.stats().winFrame, 0);
+            }
+        });
+    ASSERT_EQ(last, LevelRunner::Outcome::COMPLETE);
+    EXPECT_TRUE(levelCompleteShown());
+    EXPECT_GT(coins, 0);
+    // Every ability the level offers is taken on the way: a level built around one is played
+    // with it.
+    for (const std::string& ability : abilities) EXPECT_TRUE(taken.count(ability)) << ability;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelFinished, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(allLevels()), levelName);
 
-TEST_F(LevelRunTest, LevelOneIsLostWithoutATap) {
-    startLevel(1);
-    for (int frame = 0; frame < 60 * 20 && !GameOver::have(); ++frame) frames(1);
-    ASSERT_TRUE(GameOver::have());  // no checkpoint was taken: the level lost screen
-    EXPECT_TRUE(hero()->isDead());
-    EXPECT_GE(timesPlayed("fall"), 1);
-    EXPECT_FALSE(world()->getWinGame());
-    // The hero fell into the first gap, which starts at x 1216.
-    EXPECT_GT(heroNode()->getPositionX(), 1216);
-    EXPECT_LT(heroNode()->getPositionX(), 1400);
+class ShippedLevelWithoutTaps : public PlayTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The x of the first thing in the way after the start: the end of the ground the hero
+    // starts on, a wall, deadly terrain or an enemy's spawn.
+    static float firstDanger(WorldGame* world) {
+        const engine::Vec2 start = world->getStartPoint();
+        float danger = 1e9f;
+        std::vector<TerrainMapData*> segments = world->getSegmentsWithoutShape();
+        segments.insert(segments.end(), world->getSegmentsWithShape().begin(),
+                        world->getSegmentsWithShape().end());
+        for (TerrainMapData* segment : segments) {
+            const engine::Rect& b = segment->bounds;
+            if (b.getMaxX() <= start.x) continue;
+            bool flat = b.size.height == 0;
+            bool underStart =
+                flat && b.getMinX() <= start.x && std::fabs(b.getMinY() - start.y) < 16;
+            if (underStart)
+                danger = std::min(danger, b.getMaxX());
+            else if (!flat || segment->kind.rfind("die", 0) == 0)
+                danger = std::min(danger, b.getMinX());
+        }
+        for (EnemyData* enemy : world->getEnemyRecords())
+            if (enemy->position.x > start.x) danger = std::min(danger, enemy->position.x);
+        return danger;
+    }
+};
+
+TEST_P(ShippedLevelWithoutTaps, IsLostAtItsFirstDanger) {
+    LevelRunner runner;
+    runner.start(GetParam());
+    const float danger = firstDanger(runner.world());
+    EXPECT_EQ(runner.playOut(kMaxRunFrames, false), LevelRunner::Outcome::LOST);
+    EXPECT_TRUE(runner.world()->getPlayer()->isDead());
+    EXPECT_GT(runner.heroX(), danger - 320) << runner.stats().deathCause;
+    EXPECT_LT(runner.heroX(), danger + 320) << runner.stats().deathCause;
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelWithoutTaps, ::testing::ValuesIn(allLevels()),
+                         levelName);

@@ -46,7 +46,7 @@ class PlayerTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        startLevel(1);
+        startLevel(911);
         world()->setIsLoadReadyGo(true);  // keep the intro from waking the hero
         p = hero();
         wheel = p->getWheelNode()->getPhysicsBody();

@@ -254,8 +254,7 @@ TEST_F(TmxObjectsTest, TheObjectsOwnAttributesAndPropertiesWinOverItsTemplate) {
     EXPECT_EQ(valueAt(boss, "type"), Value("200x0"));
     EXPECT_EQ(valueAt(boss, "hp"), Value(9));
     EXPECT_EQ(valueAt(boss, "speed"), Value(1.5f));
-    EXPECT_TRUE(object("enemies", "snail").count("flippedHorizontally"));
-    EXPECT_EQ(valueAt(object("enemies", "snail"), "flippedHorizontally"), Value(false));
+    EXPECT_EQ(object("enemies", "snail").count("flippedHorizontally"), 0u);  // not flipped
 }
 
 TEST_F(TmxObjectsTest, ATemplateWhoseTilesetTheMapLacksIsRefused) {
@@ -287,7 +286,7 @@ TEST_F(TmxObjectsTest, EveryObjectSaysItsShape) {
 TEST_F(TmxObjectsTest, ATileObjectKeepsItsFlipFlags) {
     const ValueMap crate = object("shapes", "crate");
     EXPECT_EQ(valueAt(crate, "gid"), Value(5));
-    EXPECT_EQ(valueAt(crate, "flippedHorizontally"), Value(false));
+    EXPECT_TRUE(valueAt(crate, "flippedHorizontally").isNull());
     EXPECT_EQ(valueAt(crate, "flippedVertically"), Value(true));
     EXPECT_EQ(valueAt(crate, "flippedDiagonally"), Value(true));
 }

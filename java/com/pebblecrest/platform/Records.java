@@ -1,17 +1,42 @@
 package com.pebblecrest.platform;
 
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 
-/** What the simulated platform was asked to do: messages, logs, analytics, leaderboards, notifications. */
+/**
+ * What the simulated platform was asked to do: messages, logs, analytics, leaderboards,
+ * notifications. Each record keeps the latest CAP entries and drops the oldest, so a long run
+ * cannot grow the heap without end.
+ */
 public final class Records {
-    private static final List<Object> messages = new ArrayList<>();
-    private static final List<Object> logs = new ArrayList<>();
-    private static final List<Object> events = new ArrayList<>();
-    private static final List<Object> scores = new ArrayList<>();
-    private static final List<Object> leaderboardsShown = new ArrayList<>();
+    public static final int CAP = 1000;
+
+    /** The latest CAP entries, oldest first. */
+    private static final class Latest {
+        private final ArrayDeque<Object> entries = new ArrayDeque<>();
+
+        void add(Object entry) {
+            if (entries.size() == CAP) entries.removeFirst();
+            entries.addLast(entry);
+        }
+
+        void clear() {
+            entries.clear();
+        }
+
+        List<Object> copy() {
+            return new ArrayList<>(entries);
+        }
+    }
+
+    private static final Latest messages = new Latest();
+    private static final Latest logs = new Latest();
+    private static final Latest events = new Latest();
+    private static final Latest scores = new Latest();
+    private static final Latest leaderboardsShown = new Latest();
     // By id: a later notification with the same id replaces the earlier one.
     private static final Map<Integer, Object> notifications = new LinkedHashMap<>();
     private static Boolean analyticsEnabled = null;
@@ -44,6 +69,7 @@ public final class Records {
 
     public static synchronized void notification(String text, int delaySeconds, int id) {
         notifications.remove(id);
+        if (notifications.size() == CAP) notifications.remove(notifications.keySet().iterator().next());
         notifications.put(id, entry("text", text, "delay", (long) delaySeconds, "id", (long) id));
     }
 
@@ -58,11 +84,11 @@ public final class Records {
     }
 
     static synchronized void addTo(Map<String, Object> state) {
-        state.put("messages", new ArrayList<>(messages));
-        state.put("logs", new ArrayList<>(logs));
-        state.put("events", new ArrayList<>(events));
-        state.put("scores", new ArrayList<>(scores));
-        state.put("leaderboardsShown", new ArrayList<>(leaderboardsShown));
+        state.put("messages", messages.copy());
+        state.put("logs", logs.copy());
+        state.put("events", events.copy());
+        state.put("scores", scores.copy());
+        state.put("leaderboardsShown", leaderboardsShown.copy());
         state.put("notifications", new ArrayList<>(notifications.values()));
         state.put("analyticsEnabled", analyticsEnabled);
     }

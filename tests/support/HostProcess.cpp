@@ -1,0 +1,49 @@
+#include "support/HostProcess.h"
+
+#include <cstdio>
+
+namespace {
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+}  // namespace
+
+std::string runHost(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment) {
+    std::string command = "env";
+    for (const std::string& variable : environment) command += " " + quoted(variable);
+    command += " " + quoted(PC_HOST_PATH) + " --resources " + quoted(PC_SOURCE_DIR "/Resources");
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    command += " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
+    pclose(pipe);
+    return output;
+}
+
+bool inOrder(const std::string& output, const std::vector<std::string>& lines,
+             std::string* missing) {
+    size_t from = 0;
+    for (const std::string& line : lines) {
+        from = output.find(line, from);
+        if (from == std::string::npos) {
+            if (missing) *missing = line;
+            return false;
+        }
+        from += line.size();
+    }
+    return true;
+}
+
+size_t countOf(const std::string& output, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++count;
+    return count;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Runs the desktop host on the bundled content, with `environment` ("NAME=value") added to its
+// own, and answers what it printed (standard output and errors).
+std::string runHost(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment = {});
+
+// Whether the lines appear in the output in this order; the first one missing, or out of order,
+// is named in `missing`.
+bool inOrder(const std::string& output, const std::vector<std::string>& lines,
+             std::string* missing = nullptr);
+
+// How often `text` appears in the output.
+size_t countOf(const std::string& output, const std::string& text);
