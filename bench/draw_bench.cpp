@@ -2,91 +2,70 @@
 // enemies and items, the head-up display) into a Cairo image surface, as the window and the
 // screenshots do. Each shipped level is played headless with its scripted taps; after every
 // frame of play the running scene is drawn, and only the drawing is timed. Reports the median
-// and 99th percentile per drawn frame.
+// and 99th percentile per drawn frame, in the drawing thread's CPU time. A picture decodes on
+// its first draw, so the frames where a new one comes on screen make the 99th percentile.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
-#include "engine/physics/PhysicsScene.h"
-#include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
-#include "play/GameLayer.h"
-#include "play/GameOver.h"
-#include "play/GameWin.h"
-#include "play/PlayContinue.h"
-#include "play/TmxGidData.h"
-#include "services/SkeletonRendererCache.h"
-#include "services/Sound.h"
+#include "levelplay/LevelRunner.h"
+#include "levelplay/TapList.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::vector<int> tapFrames(int level) {
-    std::ifstream in(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
-                     std::to_string(level) + ".txt");
-    std::vector<int> frames;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') frames.push_back(std::atoi(line.c_str()));
-    return frames;
-}
-
-void startRun(int level) {
-    engine::PhysicsScene* scene = engine::PhysicsScene::create();
-    GameLayer* layer = GameLayer::create();
-    layer->replaceScenePhysics(scene);
-    layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
+// The drawing thread's own time: the figure is one core's work even on a busy machine.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 void BM_DrawLevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 1200;  // twenty seconds of play, each frame drawn once
-    const std::vector<int> taps = tapFrames(level);
+    TapList taps;
+    std::string error;
+    TapList::load(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
+                      std::to_string(level) + ".txt",
+                  taps, error);
     std::vector<double> drawSeconds;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
+    char pattern[] = "/tmp/pc-bench-XXXXXX";
+    const std::string writable = std::string(mkdtemp(pattern)) + "/";
     cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
     for (auto _ : state) {
         state.PauseTiming();
-        engine::Director::resetForTest();
-        engine::FileUtils::getInstance()->setResourceRoot(std::string(PC_SOURCE_DIR) +
-                                                          "/Resources");
-        auto* director = engine::Director::getInstance();
-        director->setOpenGLView(engine::GLView::create("bench"));
-        TmxGidData::share()->load("tmx_data.xml");
-        Sound::share()->PreloadSound("sound.json");
-        SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
-        startRun(level);
-        director->mainLoop(1.0f / 60.0f);
+        LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
+        LevelRunner runner;
+        runner.setObserving(false);
+        runner.start(level);
+        size_t run = 0;
+        runner.setTaps(taps.runs.empty() ? std::vector<Tap>{} : taps.runs[0]);
+        runner.step();
         engine::Renderer::drawRunningScene(window);  // pictures decode on their first draw
         state.ResumeTiming();
-        size_t next = 0;
-        int runFrame = 0;
-        for (int frame = 0; frame < kFrames; ++frame, ++runFrame) {
-            if (next < taps.size() && runFrame == taps[next])
-                director->queueTouchBegan(1, engine::Vec2(640, 300));
-            if (next < taps.size() && runFrame == taps[next] + 12) {
-                director->queueTouchEnded(1, engine::Vec2(640, 300));
-                ++next;
-            }
-            director->mainLoop(1.0f / 60.0f);
-            Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            runner.step();
+            double start = threadSeconds();
             engine::Renderer::drawRunningScene(window);
-            drawSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-            if (GameWin::have() || GameOver::have() || PlayContinue::have()) {
-                startRun(level);
-                next = 0;
-                runFrame = -1;
+            drawSeconds.push_back(threadSeconds() - start);
+            LevelRunner::Outcome now = runner.outcome();
+            if (now == LevelRunner::Outcome::CONTINUE && run + 1 < taps.runs.size()) {
+                runner.takeContinue();
+                runner.setTaps(taps.runs[++run]);
+            } else if (now != LevelRunner::Outcome::RUNNING && now != LevelRunner::Outcome::WON) {
+                runner.start(level);
+                run = 0;
+                runner.setTaps(taps.runs.empty() ? std::vector<Tap>{} : taps.runs[0]);
             }
         }
         state.PauseTiming();

@@ -148,7 +148,6 @@ SKELETONS = {
 }
 
 
-<<<<<<< HEAD
 def skeleton_picture(name, w, h):
     """A picture per skeleton that tells it apart: its own colour and outline shape."""
     def ellipse(u, v, cx=0.5, cy=0.5, rx=0.48, ry=0.48):
@@ -203,9 +202,10 @@ def skeleton_picture(name, w, h):
             return (30, 120, 40) if edge else (120, 220, 120) if 0.4 < v < 0.6 else (60, 170, 70)
         return (200, 120, 60)
     return pixel
-=======
-def write_skeleton(name, data, colour=(200, 120, 60)):
-    """A skeleton's JSON, its one-region atlas and the picture, under spine/."""
+
+def write_skeleton(name, data, colour=None):
+    """A skeleton's JSON, its one-region atlas and the picture, under spine/ (its own picture,
+    or one flat colour when given)."""
     write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
     w = int(data["skeleton"]["width"])
     h = int(data["skeleton"]["height"])
@@ -213,24 +213,12 @@ def write_skeleton(name, data, colour=(200, 120, 60)):
                "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
                "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
                "  index: -1\n" % (name, w, h, w, h, w, h))
-    write_png("spine/%s.png" % name, w, h, solid(colour))
->>>>>>> main
+    write_png("spine/%s.png" % name, w, h, solid(colour) if colour else skeleton_picture(name, w, h))
 
 
 def write_skeletons():
     for name, data in SKELETONS.items():
-<<<<<<< HEAD
-        write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
-        w = int(data["skeleton"]["width"])
-        h = int(data["skeleton"]["height"])
-        write_text("spine/%s.atlas" % name,
-                   "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                   "body\n  rotate: false\n  xy: 0, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
-                   "  index: -1\n" % (name, w, h, w, h, w, h))
-        write_png("spine/%s.png" % name, w, h, skeleton_picture(name, w, h))
-=======
         write_skeleton(name, data)
->>>>>>> main
     index = {
         "folder_spine": "spine/",
         "hero": ["gohan", "ready", "transform"],
@@ -592,7 +580,7 @@ class Course:
         self.lv.tile("items", GID["item_tail"], self.x - 112, GROUND_TOP + 16)
         for _ in range(2):
             self.flat(288)
-            self.gap(self.rng.choice([448, 480]))
+            self.gap(self.rng.choice([544, 576]))
         self.gate()
 
     def sword_section(self):

@@ -241,26 +241,26 @@ def write_layouts():
     # The calendar: five rows of five cells in a scroll view; "dailyNode" is the cell every day
     # is cloned from. Frames 0 to 30 open it, 30 to 60 close it.
     calendar = {"type": "Node", "name": "root", "children": [
-            cover(),
-            {"type": "Node", "name": "mainNode", "children": [
-                {"type": "Sprite", "name": "bg", "image": "ui/popup.png", "scale": [1.2, 1.5]},
-                {"type": "ScrollView", "name": "scrollView", "size": [600, 420], "position": [-300, -250],
-                 "direction": "vertical", "innerSize": [600, 600]},
-                text("lbSignInNumber", "0", -250, 300),
-                text("lbTodaySignIn", "Come back tomorrow", 0, 300),
-                button("btnClose", "ui/btn_square.png", 350, 300),
-                button("btnClaim", "ui/btn_wide.png", 0, -300)]},
-            {"type": "Node", "name": "dailyNode", "visible": True, "position": [2000, 2000], "children": [
-                button("btn", "ui/daily_cell.png", 55, 55),
-                {"type": "TextBMFont", "name": "lbValue", "text": "x 0", "position": [55, 15]},
-                {"type": "Sprite", "name": "pn", "image": "ui/star_small.png", "position": [95, 95],
-                 "visible": False},
-                {"type": "Panel", "name": "blackPanel", "size": [110, 110], "backgroundColor": [0, 0, 0],
-                 "backgroundOpacity": 160, "visible": False}]}]}
+        cover(),
+        {"type": "Node", "name": "mainNode", "children": [
+            {"type": "Sprite", "name": "bg", "image": "ui/popup.png", "scale": [1.2, 1.5]},
+            {"type": "ScrollView", "name": "scrollView", "size": [600, 420], "position": [-300, -250],
+             "direction": "vertical", "innerSize": [600, 600]},
+            text("lbSignInNumber", "0", -250, 300),
+            text("lbTodaySignIn", "Come back tomorrow", 0, 300),
+            button("btnClose", "ui/btn_square.png", 350, 300),
+            button("btnClaim", "ui/btn_wide.png", 0, -300)]},
+        {"type": "Node", "name": "dailyNode", "visible": True, "position": [2000, 2000], "children": [
+            button("btn", "ui/daily_cell.png", 55, 55),
+            {"type": "TextBMFont", "name": "lbValue", "text": "x 0", "position": [55, 15]},
+            {"type": "Sprite", "name": "pn", "image": "ui/star_small.png", "position": [95, 95],
+             "visible": False},
+            {"type": "Panel", "name": "blackPanel", "size": [110, 110], "backgroundColor": [0, 0, 0],
+             "backgroundOpacity": 160, "visible": False}]}]}
     timeline = {"speed": 1.0, "duration": 60,
-         "tracks": [{"node": "mainNode", "property": "scale",
-                     "keys": [{"frame": 0, "value": 0.3}, {"frame": 30, "value": 1},
-                              {"frame": 60, "value": 0.3}]}]}
+                "tracks": [{"node": "mainNode", "property": "scale",
+                            "keys": [{"frame": 0, "value": 0.3}, {"frame": 30, "value": 1},
+                                     {"frame": 60, "value": 0.3}]}]}
     # The item pictures are frames of a sheet that the calendar's layout registers.
     doc = {"version": 1, "spriteSheets": ["ui/daily_items.plist"], "root": calendar, "timeline": timeline}
     write_text("cos/layer_dailybonus.csb", json.dumps(doc, indent=1) + "\n")

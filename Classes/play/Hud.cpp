@@ -181,6 +181,7 @@ void Hud::cb_pause(engine::Ref*, engine::ui::Widget::TouchEventType type) {
     // A second tap while the overlay is open would stack a second one.
     if (PauseLayer::have()) return;
     PauseLayer* pause = PauseLayer::create();
+    if (!pause) return;  // its layout cannot be read: play goes on
     pause->setHud(this);
     pause->addToCurrentScene();
 }

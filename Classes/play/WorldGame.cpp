@@ -26,6 +26,7 @@
 #include "play/Brick.h"
 #include "play/ControllGame.h"
 #include "play/DecorData.h"
+#include "play/EndScreen.h"
 #include "play/Enemy.h"
 #include "play/EnemyData.h"
 #include "play/GameOver.h"
@@ -753,6 +754,7 @@ bool WorldGame::heroKilledByTerrain() {
 }
 
 void WorldGame::matchEndGame() {
+    if (_endedWithoutScreen) return;
     engine::Vec2 p = _heroSkeleton->getPosition();
     engine::Vec2 w = _map->convertToWorldSpace(p);
     if (_winGame) {
@@ -788,18 +790,20 @@ void WorldGame::matchEndGame() {
     if (!dead) return;
     engine::logInfo("level: the hero died at x %.0f", p.x);
     _player->setDead();
-    if (_rectSavePoint.size.width == 0) {
+    PlayContinue* offer = _rectSavePoint.size.width == 0 ? nullptr : PlayContinue::create();
+    if (offer) {
+        offer->setWorldGame(this);
+        offer->addToCurrentScene();
+        offer->setup();
+    } else {
+        // Without a checkpoint, or when the offer cannot be built, the run is lost.
         GameOver* over = GameOver::create();
+        if (!over) return endWithoutScreen("level lost");
         over->setWorldGame(this);
         over->setLevelMap(_levelMap);
         over->addToCurrentScene();
         over->show(2.0f);
         over->setup();
-    } else {
-        PlayContinue* offer = PlayContinue::create();
-        offer->setWorldGame(this);
-        offer->addToCurrentScene();
-        offer->setup();
     }
 }
 
@@ -851,10 +855,19 @@ void WorldGame::matchSavePoint() {
     }
 }
 
+void WorldGame::endWithoutScreen(const char* screen) {
+    // An end screen whose layout cannot be read: the run is over all the same, and the player
+    // goes back to the level map rather than waiting on a level that no longer plays.
+    _endedWithoutScreen = true;
+    engine::logError("level: the %s screen cannot be built; back to the level map", screen);
+    openLevelMap();
+}
+
 void WorldGame::openWinScreen() {
     _player->setIdle();
     _heroSkeleton->setVisible(false);
     GameWin* win = GameWin::create();
+    if (!win) return endWithoutScreen("level complete");
     win->setWorldGame(this);
     win->setLevelMap(_levelMap);
     win->addToCurrentScene();

@@ -202,6 +202,7 @@ private:
     engine::SkeletonAnimation* placeSkeleton(const std::string& name, const engine::Vec2& position,
                                              engine::Node* container, int z);
     void openWinScreen();
+    void endWithoutScreen(const char* screen);
     template <class Actor>
     void returnFarActorsToLayer(std::vector<Actor*>& actors, engine::TmxLayer* layer);
 
@@ -214,6 +215,7 @@ private:
     bool _keepJumpHigher = false;
     bool _startGame = false;
     bool _winGame = false;
+    bool _endedWithoutScreen = false;  // an end screen could not be built
     int _levelMap = 0;
     int _winPointX = 0;
     int _doorPointX = 0;

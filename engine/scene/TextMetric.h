@@ -5,9 +5,10 @@
 
 namespace engine {
 
-// The text metric of the headless scene: every character (UTF-8 code point) advances by half
+// The text metric of every text: every character (UTF-8 code point) advances by half
 // the font size and every line is one font size high, so the size of a text, and of a panel
-// sized from it, is known exactly. Lines break only at "\n".
+// sized from it, is known exactly. Lines break only at "\n". Drawing sets each character in
+// its cell of this grid (engine/renderer/TextDrawer.h), so the pixels agree with the sizes.
 struct TextMetric {
     static constexpr float ADVANCE_PER_FONT_SIZE = 0.5f;
 

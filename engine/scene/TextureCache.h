@@ -10,7 +10,8 @@ namespace engine {
 class Image;
 
 // Textures by key. A file's key is its full path, so two spellings of one file share a
-// texture. Loading a file reads only its PNG header (headless, the pixels are never needed).
+// texture. Loading a file reads only its PNG header; the pixels are decoded when the texture is
+// first drawn.
 class TextureCache {
 public:
     static TextureCache* getInstance();

@@ -9,8 +9,8 @@ class SkeletonData;
 // mirror lives here rather than in the node's scale, so a mirrored figure keeps a positive
 // scale and its children and physics body are not flipped with it.
 //
-// Headless nothing is posed, so the setup-pose calls have nothing to reset; they exist so
-// that game code reads the same as it would on a drawing build.
+// Bones are not animated (drawing shows the setup pose), so the setup-pose calls have nothing
+// to reset; they exist so that game code reads as it would with animated bones.
 class Skeleton {
 public:
     explicit Skeleton(const SkeletonData* data) : _data(data) {}

@@ -45,7 +45,7 @@ namespace engine {
 // parent; the rest of that track's update is then skipped.
 //
 // Mixing: an entry that replaces another (set, or started from the queue) gets the mix time
-// set for that pair, else the default mix (0 unless set). Nothing is drawn, so a mix only
+// set for that pair, else the default mix (0 unless set). Bones are not animated, so a mix only
 // keeps the replaced entry as `getMixingFrom` until the mix time has passed.
 //
 // Drawing: see `draw`.

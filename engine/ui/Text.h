@@ -28,7 +28,7 @@ public:
     TextHAlignment getTextHorizontalAlignment() const { return _hAlign; }
     void setTextVerticalAlignment(TextVAlignment a) { _vAlign = a; }
     TextVAlignment getTextVerticalAlignment() const { return _vAlign; }
-    // Effects change nothing headless.
+    // The outline is drawn around the glyphs; the shadow is kept only to be read back.
     void enableOutline(const Color4B& color, int size = 1) {
         _outlineColor = color;
         _outlineSize = size;

@@ -261,3 +261,12 @@ TEST_F(HostWindowTest, WithoutADisplayOrWhenToldTheHostRunsHeadlessAsFastAsItCan
         std::remove(shot.c_str());
     }
 }
+
+TEST_F(HostWindowTest, AMalformedScreenshotRequestIsRefusedBeforeTheRun) {
+    for (const char* bad :
+         {"--screenshot soon shot.png", "--screenshot -1 shot.png", "--screenshot 2"}) {
+        std::string log;
+        EXPECT_EQ(runHost("env -u DISPLAY", std::string("--seconds 0.1 ") + bad, log), 2) << bad;
+        EXPECT_NE(log.find("usage:"), std::string::npos) << log;
+    }
+}

@@ -223,14 +223,18 @@ void LevelRunner::observe() {
     _stats.stars = stars;
     for (const auto* list : {&w->getGroundEnemies(), &w->getFlyEnemies()})
         for (Enemy* enemy : *list)
-            if (enemy->getAttribute("dead", false) && mark(enemy))
+            if (enemy->getAttribute("dead", false) && mark(enemy)) {
                 ++_stats.kills[enemy->getAttribute("name", "")];
+                if (enemy->getAttribute("dead_type", "") == "sword") ++_stats.swordKills;
+            }
     // Stars stay in their list: keep them counted; the others leave their lists when counted.
     for (MItem* star : w->getStars()) stillMarked.insert(star);
     for (auto it = _countedDead.begin(); it != _countedDead.end();)
         it = stillMarked.count(*it) ? std::next(it) : _countedDead.erase(it);
 
     Player* hero = w->getPlayer();
+    _stats.jumpedInTheAir = _stats.jumpedInTheAir || hero->getAnimationState() == "jump2";
+    _stats.flew = _stats.flew || (hero->getFly() && hero->getShapeCollisionBot().empty());
     const std::vector<engine::PhysicsShape*> touching = hero->getAllShapeCollision();
     for (TerrainMapData* segment : w->getSegmentsWithShape())
         if (segment->shape && contains(touching, segment->shape))

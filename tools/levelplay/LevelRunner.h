@@ -36,6 +36,9 @@ public:
         int stars = 0;                         // stars the hero took in this run
         std::map<std::string, int> kills;      // enemies killed, by kind
         std::set<std::string> abilities;       // ability items taken
+        bool jumpedInTheAir = false;           // the tail\'s jump was made
+        bool flew = false;                     // the cloud carried the hero
+        int swordKills = 0;                    // enemies the sword slew
         std::set<std::string> terrainTouched;  // kinds of the terrain the hero touched
         std::string deathCause;                // a terrain kind, "enemy", "fall" or "behind"
         bool scoreWentDown = false;

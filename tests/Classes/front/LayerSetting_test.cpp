@@ -7,6 +7,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/platform/UrlOpener.h"
 #include "front/LayerSetting.h"
+#include "front/MenuLayer.h"
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 
@@ -182,4 +183,15 @@ TEST_F(LayerSettingTest, SwitchesRateAndCloseAct) {
     EXPECT_FALSE(close->isEnabled());
     frames(20);
     EXPECT_EQ(sceneChild("LayerSetting"), nullptr);
+}
+
+TEST_F(LayerSettingTest, TheMenuButtonLeadsBackToTheMainMenuBehindACurtain) {
+    LayerSetting* popup = open();
+    tap(findWidget(popup, "btn_menu"));
+    frames(20);  // "out" has played; the curtain is closing
+    EXPECT_NE(sceneChild("LevelMapLayer"), nullptr);
+    frames(30);
+    EXPECT_EQ(sceneChild("LevelMapLayer"), nullptr);
+    ASSERT_FALSE(scene()->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuLayer*>(scene()->getChildren().front()), nullptr);
 }

@@ -1,4 +1,7 @@
+#include <fstream>
+
 #include "EndScreenTest.h"
+#include "engine/base/FileUtils.h"
 #include "front/LevelMapLayer.h"
 #include "social/FriendScoreNode.h"
 #include "social/LayerChallengeResult.h"
@@ -102,3 +105,42 @@ TEST_F(GameOverTest, TheMenuButtonOpensTheLevelMapOfTheStoredMapOnce) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getMapIndex(), 2);
 }
+
+// An end screen whose layout cannot be read still ends the run: an offer that cannot be built
+// gives way to the lost screen, and without a screen the level map opens.
+struct BrokenScreenCase {
+    const char* name;
+    const char* layout;
+    bool checkpoint;
+    bool win;
+    bool lostScreen;  // else the level map
+};
+
+class BrokenEndScreen : public GameOverTest,
+                        public ::testing::WithParamInterface<BrokenScreenCase> {};
+
+TEST_P(BrokenEndScreen, StillEndsTheRun) {
+    const BrokenScreenCase& c = GetParam();
+    engine::FileUtils::getInstance()->createDirectory(writableDir() + "/cos");
+    std::ofstream(writableDir() + "/cos/" + c.layout) << "{ not a layout";
+    startRun(10);
+    if (c.checkpoint) world()->setRectSavePoint(engine::Rect(100, 64, 64, 128));
+    if (c.win) {
+        world()->setWinGame(true);
+        world()->setDoorPointX(0);
+    } else {
+        hero()->pushAttribute("dead", true);
+    }
+    frames(3);
+    EXPECT_FALSE(GameWin::have());
+    EXPECT_FALSE(PlayContinue::have());
+    EXPECT_EQ(GameOver::have(), c.lostScreen);
+    EXPECT_EQ(overlay("LevelMapLayer") != nullptr, !c.lostScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BrokenEndScreen,
+    ::testing::Values(BrokenScreenCase{"Won", "game_win.csb", false, true, false},
+                      BrokenScreenCase{"Lost", "game_over.csb", false, false, false},
+                      BrokenScreenCase{"Offer", "play_continue_1.csb", true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });

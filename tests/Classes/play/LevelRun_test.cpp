@@ -77,12 +77,17 @@ TEST_P(ShippedLevel, IsFinishedByItsTapList) {
     const std::set<std::string> abilities = abilitiesInLevel(runner);
     std::set<std::string> taken;
     int coins = 0;
+    bool jumpedInTheAir = false, flew = false;
+    int swordKills = 0;
     LevelRunner::Outcome last =
         runner.playTapList(level, taps, [&](size_t r, LevelRunner::Outcome end) {
             const std::string run = "run " + std::to_string(r + 1);
             expectScoreAddsUp(runner, run);
             taken.insert(runner.stats().abilities.begin(), runner.stats().abilities.end());
             coins += runner.stats().coins;
+            jumpedInTheAir = jumpedInTheAir || runner.stats().jumpedInTheAir;
+            flew = flew || runner.stats().flew;
+            swordKills += runner.stats().swordKills;
             if (r + 1 < taps.runs.size()) {
                 // A continue: the hero died after taking a checkpoint; the offer goes on from it.
                 EXPECT_EQ(end, LevelRunner::Outcome::CONTINUE) << run;
@@ -97,9 +102,13 @@ TEST_P(ShippedLevel, IsFinishedByItsTapList) {
     ASSERT_EQ(last, LevelRunner::Outcome::COMPLETE);
     EXPECT_TRUE(levelCompleteShown());
     EXPECT_GT(coins, 0);
-    // Every ability the level offers is taken on the way: a level built around one is played
-    // with it.
+    // Every ability the level offers is taken on the way, and a level built around one is
+    // played with it: the tail's jump in the air, a flight on the cloud, enemies slain by the
+    // sword.
     for (const std::string& ability : abilities) EXPECT_TRUE(taken.count(ability)) << ability;
+    if (abilities.count("jump_the_air")) EXPECT_TRUE(jumpedInTheAir);
+    if (abilities.count("cloud")) EXPECT_TRUE(flew);
+    if (abilities.count("sword")) EXPECT_GT(swordKills, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(allLevels()), levelName);

@@ -1,4 +1,6 @@
 #include "EndScreenTest.h"
+#include "KrGame.h"
+#include "engine/ui/Button.h"
 #include "front/LevelMapLayer.h"
 
 // The offer after a death past a checkpoint at x 600, taken with 700 points and the first star.
@@ -127,4 +129,17 @@ TEST_F(PlayContinueTest, TheCountdownRunsOnlyWhileShown) {
     offer->countdownStep(1.0f);
     advance(0.5);
     EXPECT_FALSE(GameOver::have());
+}
+
+TEST_F(PlayContinueTest, TheRemoteConfigurationChoosesTheVideoLayout) {
+    startRun(10);
+    // Before any answer, the layout without the video offer ("Free" on its second button).
+    auto title = [this] {
+        auto* watch = dynamic_cast<engine::ui::Button*>(find(openOffer(), "watch_btn"));
+        return watch ? watch->getTitleText() : std::string("none");
+    };
+    EXPECT_EQ(title(), "Free");
+    ASSERT_TRUE(KrGame::getInstance()->handleData(R"({"customjson":{"isRewardReview":true}})"));
+    EXPECT_EQ(title(), "Watch");
+    KrGame::resetForTest();
 }

@@ -12,6 +12,7 @@ protected:
         startRun(score);
         GameWin* win = openWin();
         win->cb_facebook(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+        frames(2);  // the save reports back in a later frame, and the texture lets go of itself
         engine::RefPtr<engine::Image> picture(engine::Image::create());
         EXPECT_TRUE(picture->initWithImageFile(writableDir() + "/fb_bramblet_image.png"));
         return picture;

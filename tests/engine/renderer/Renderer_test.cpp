@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParallaxNode.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -87,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{
             "anchor bottom left", [](Sprite* s) { s->setAnchorPoint(Vec2::ZERO); }, {55, 57}, RED},
         TransformCase{"scaled", [](Sprite* s) { s->setScale(2); }, {32, 58}, RED},
+        // Leaning 45 degrees: x moves right by y, about the anchor point.
+        TransformCase{"skewed", [](Sprite* s) { s->setSkewX(45); }, {63, 54}, GREEN},
         TransformCase{
             "tinted", [](Sprite* s) { s->setColor(Color3B(0, 255, 0)); }, {55, 47}, GREEN},
         TransformCase{"hidden", [](Sprite* s) { s->setVisible(false); }, {45, 52}, NONE}),
@@ -356,4 +359,22 @@ TEST_F(RendererTest, ASkeletonDrawsItsSetupPoseFromTheAtlasMirroredWithTheSkelet
     image = drawn(figure);
     EXPECT_PRED2(looksLike, pixels::at(image.get(), 42, 57), RED);
     EXPECT_PRED2(looksLike, pixels::at(image.get(), 78, 52), WHITE);
+}
+
+TEST_F(RendererTest, AParallaxChildDrawsWhereItsRatioPutsIt) {
+    struct Case {
+        Vec2 ratio;
+        Vec2 drawnAt;  // the child's bottom left, for a parallax node moved 30 points right
+    };
+    for (const Case& c : {Case{Vec2(0, 0), Vec2(5, 5)}, Case{Vec2(1, 1), Vec2(35, 5)},
+                          Case{Vec2(0.5f, 1), Vec2(20, 5)}}) {
+        ParallaxNode* parallax = ParallaxNode::create();
+        parallax->setPosition(30, 0);
+        LayerColor* child = LayerColor::create(GREEN, 10, 10);
+        parallax->addChild(child, 0, c.ratio, Vec2(5, 5));
+        RefPtr<Image> image = drawn(parallax);
+        EXPECT_PRED2(looksLike, pixels::at(image.get(), int(c.drawnAt.x) + 5, 10), GREEN)
+            << c.ratio.x;
+        EXPECT_EQ(pixels::inkOutside(image.get(), Rect(c.drawnAt, Size(10, 10))), 0) << c.ratio.x;
+    }
 }
