@@ -653,27 +653,16 @@ def keeps_jump_higher(n):
     return n in (9, 11, 14, 17, 20, 23, 26, 29)
 
 
+# The level from which each danger is drawn among the others (each first appears alone in
+# the level that teaches it).
+DANGERS_FROM = [(1, "gap"), (2, "block"), (3, "walker"), (4, "one_way_crossing"), (5, "pit"),
+                (7, "walker_ene1"), (8, "flyer"), (11, "spike_ball"), (13, "spiked_face"),
+                (15, "spiked_bridge")]
+
+
 def danger_pool(n):
-    """The dangers a level draws from; each new one first appears alone in its level."""
-    pool = ["gap"]
-    if n >= 2:
-        pool.append("block")
-    if n >= 3:
-        pool.append("walker")
-    if n >= 4:
-        pool.append("one_way_crossing")
-    if n >= 5:
-        pool.append("pit")
-    if n >= 7:
-        pool.append("walker_ene1")
-    if n >= 8:
-        pool.append("flyer")
-    if n >= 11:
-        pool.append("spike_ball")
-    if n >= 13:
-        pool.append("spiked_face")
-    if n >= 15:
-        pool.append("spiked_bridge")
+    """The dangers a level draws from."""
+    pool = [danger for first, danger in DANGERS_FROM if n >= first]
     if keeps_jump_higher(n):
         pool += ["tall_wall", "spiked_ceiling_gap"]
     return pool
