@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -228,7 +229,7 @@ bool loadDocument(const std::string& mapPath, const char* what, const std::strin
 // The tileset's own attributes and picture, from a <tileset> element of the map or the root of a
 // .tsx file; `baseDir` is the directory of the file holding the element.
 bool readTilesetBody(const XMLElement* element, const std::string& baseDir, const std::string& path,
-                     TmxTileset& out) {
+                     TmxTileset& out, bool& animated) {
     out.name = attributeText(element, "name");
     out.tileSize =
         Size(attributeFloat(element, "tilewidth"), attributeFloat(element, "tileheight"));
@@ -278,6 +279,7 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
     }
     for (const XMLElement* tile = element->FirstChildElement("tile"); tile;
          tile = tile->NextSiblingElement("tile")) {
+        if (tile->FirstChildElement("animation")) animated = true;
         ValueMap properties = readProperties(tile);
         if (!properties.empty()) {
             out.tileProperties[out.firstGid + attributeInt(tile, "id", 0)] = std::move(properties);
@@ -288,14 +290,14 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
 
 // A <tileset> element: the tileset itself, or a reference to a .tsx file.
 bool readTileset(const XMLElement* element, const std::string& baseDir, const std::string& path,
-                 TmxTileset& out) {
+                 TmxTileset& out, bool& animated) {
     out.firstGid = attributeInt(element, "firstgid", 0);
     if (out.firstGid <= 0) {
         logError("tile map %s: a tileset has no usable first gid", path.c_str());
         return false;
     }
     const char* source = element->Attribute("source");
-    if (!source) return readTilesetBody(element, baseDir, path, out);
+    if (!source) return readTilesetBody(element, baseDir, path, out, animated);
     out.source = resolveAgainst(baseDir, source);
     XMLDocument document;
     if (!loadDocument(path, "tileset", out.source, document)) return false;
@@ -304,7 +306,7 @@ bool readTileset(const XMLElement* element, const std::string& baseDir, const st
         logError("tile map %s: tileset file %s holds no tileset", path.c_str(), out.source.c_str());
         return false;
     }
-    return readTilesetBody(root, directoryOf(out.source), path, out);
+    return readTilesetBody(root, directoryOf(out.source), path, out, animated);
 }
 
 // The shape child of an object, as the editor writes it; null for a rectangle or a tile.
@@ -321,6 +323,20 @@ const XMLElement* shapeElement(const XMLElement* object, const char*& shape) {
     return nullptr;
 }
 
+// What a layer, object group or group folder may carry that the map does not keep, by its
+// attribute and the value that means "nothing to keep".
+struct IgnoredAttribute {
+    const char* attribute;
+    float neutral;
+    TmxReader::Ignored feature;
+};
+
+const IgnoredAttribute kIgnoredAttributes[] = {
+    {"offsetx", 0, TmxReader::LAYER_OFFSET}, {"offsety", 0, TmxReader::LAYER_OFFSET},
+    {"parallaxx", 1, TmxReader::PARALLAX},   {"parallaxy", 1, TmxReader::PARALLAX},
+    {"opacity", 1, TmxReader::OPACITY},      {"tintcolor", NAN, TmxReader::TINT},
+};
+
 }  // namespace
 
 TmxReader::TmxReader(TmxMap& map, const std::string& path) : _map(map), _path(path) {}
@@ -331,6 +347,26 @@ TmxReader::Template::~Template() = default;
 bool TmxReader::refuse(const char* feature, const char* name) {
     logError("tile map %s: %s %s is not supported", _path.c_str(), feature, name);
     return false;
+}
+
+void TmxReader::noteIgnored(const XMLElement* element) {
+    for (const IgnoredAttribute& a : kIgnoredAttributes) {
+        const char* text = element->Attribute(a.attribute);
+        // A tint is kept out whatever its colour; the others only when they change something.
+        if (text && (std::isnan(a.neutral) || parseFloat(text) != a.neutral)) _ignored |= a.feature;
+    }
+}
+
+void TmxReader::reportIgnored() const {
+    static const std::pair<Ignored, const char*> kLines[] = {
+        {TILE_ANIMATION, "tile animations are not supported: animated tiles stay still"},
+        {LAYER_OFFSET, "layer offsets are not supported: layers are read in place"},
+        {PARALLAX, "parallax factors are not supported: layers scroll with the map"},
+        {OPACITY, "layer opacity is not supported: layers are read opaque"},
+        {TINT, "tint colours are not supported: layers are read untinted"}};
+    for (const auto& [feature, line] : kLines) {
+        if (_ignored & feature) logWarning("tile map %s: %s", _path.c_str(), line);
+    }
 }
 
 bool TmxReader::read() {
@@ -355,7 +391,9 @@ bool TmxReader::read() {
         logError("tile map %s has no map element", _path.c_str());
         return false;
     }
-    return readMap(map);
+    if (!readMap(map)) return false;
+    reportIgnored();
+    return true;
 }
 
 bool TmxReader::readMap(const XMLElement* map) {
@@ -388,7 +426,9 @@ bool TmxReader::readMap(const XMLElement* map) {
     for (const XMLElement* e = map->FirstChildElement("tileset"); e;
          e = e->NextSiblingElement("tileset")) {
         TmxTileset tileset;
-        if (!readTileset(e, _mapDir, _path, tileset)) return false;
+        bool animated = false;
+        if (!readTileset(e, _mapDir, _path, tileset, animated)) return false;
+        if (animated) _ignored |= TILE_ANIMATION;
         _map._tilesets.push_back(std::move(tileset));
     }
     return readChildren(map);
@@ -432,6 +472,7 @@ bool TmxReader::readChildren(const XMLElement* parent) {
         } else if (std::strcmp(kind, "objectgroup") == 0) {
             if (!readObjectGroup(e)) return false;
         } else if (std::strcmp(kind, "group") == 0) {
+            noteIgnored(e);
             if (!readChildren(e)) return false;
         } else if (std::strcmp(kind, "imagelayer") == 0) {
             return refuse("the image layer", attributeText(e, "name"));
@@ -442,6 +483,7 @@ bool TmxReader::readChildren(const XMLElement* parent) {
 }
 
 bool TmxReader::readLayer(const XMLElement* element) {
+    noteIgnored(element);
     const std::string name = attributeText(element, "name");
     const XMLElement* data = element->FirstChildElement("data");
     int width = _grid.width, height = _grid.height;
@@ -551,6 +593,7 @@ bool TmxReader::readData(const XMLElement* data, const XMLElement* holder, size_
 }
 
 bool TmxReader::readObjectGroup(const XMLElement* element) {
+    noteIgnored(element);
     size_t count = 0;
     for (const XMLElement* o = element->FirstChildElement("object"); o;
          o = o->NextSiblingElement("object"))
