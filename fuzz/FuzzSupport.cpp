@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <fstream>
 #include <memory>
 
 #include "engine/base/AutoreleasePool.h"
@@ -24,16 +25,20 @@ void setUpOnce() {
     auto* files = engine::FileUtils::getInstance();
     files->setResourceRoot(std::string(PC_SOURCE_DIR) + "/Resources");
     files->setWritablePath(std::string(dir ? dir : "/tmp") + "/");
+    files->setSyncToDiskForFuzzing(false);
     engine::Director::getInstance()->setOpenGLView(engine::GLView::create("fuzz"));
     // Requests a reader sends are answered by nobody: no traffic leaves the process.
     engine::HttpClient::getInstance()->setTransportForTest(
         std::make_unique<engine::ScriptedHttpTransport>());
     engine::HttpClient::getInstance()->setLoopbackOnly(true);
+    endInput();  // the director holds the view now
 }
 
 std::string writeInput(const uint8_t* data, size_t size, const std::string& name) {
     std::string path = engine::FileUtils::getInstance()->getWritablePath() + name;
-    engine::FileUtils::getInstance()->writeDataToFile(engine::Data(data, data + size), path);
+    // A plain write: the saves' flush to disk would make each input take milliseconds.
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return path;
 }
 
@@ -42,3 +47,10 @@ void endInput() {
 }
 
 }  // namespace fuzz
+
+// libFuzzer calls this once before the first input: what is made here is not counted as an
+// input's allocation by the leak check.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUpOnce();
+    return 0;
+}

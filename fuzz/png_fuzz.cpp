@@ -9,8 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Image::readPngSize(data, size, width, height);
     engine::RefPtr<engine::Image> image(engine::Image::create());
     image->initWithImageData(data, size);
-    KrZovoDozoda::getInstance()->saveImageToMemory(
-        std::vector<char>(data, data + size), "fuzz.png");
+    KrZovoDozoda::getInstance()->saveImageToMemory(std::vector<char>(data, data + size),
+                                                   "fuzz.png");
     fuzz::endInput();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -130,7 +131,7 @@ Result resultOf(const LevelRunner& runner) {
     r.endFrame = runner.frame();
     r.stars = runner.stats().stars;
     r.coins = runner.stats().coins;
-    r.kills = runner.stats().kills30();
+    r.kills = runner.stats().killCount();
     std::snprintf(r.cause, sizeof r.cause, "%s", runner.stats().deathCause.c_str());
     r.checkpoint = runner.checkpointTaken();
     r.endX = runner.heroX();
@@ -334,25 +335,34 @@ std::string extend(const Options& o, Plan& plan, const std::map<size_t, std::set
     }
 }
 
-// Runs `extend` in a child process, so the root stays at the loaded content with no level
-// played; the child sends back its status and the plan it reached.
-std::string extendInChild(const Options& o, Plan& plan,
-                          const std::map<size_t, std::set<Step>>& bans) {
+// Runs `work` in a forked copy of the process and gives back the text it produced; the root
+// stays as it was (at the loaded content, with no level played).
+std::string inChild(const std::function<std::string()>& work) {
     int fds[2];
     if (pipe(fds) != 0) std::abort();
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        std::string status = extend(o, plan, bans);
-        std::string text = status + "\n" + toTapList(plan).format("");
+        std::string text = work();
         writeAll(fds[1], text.data(), text.size());
         _exit(0);
     }
     close(fds[1]);
     std::string text = readAll(fds[0]);
     close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+// Extends the plan in a child; its status ("DONE", "STUCK", or "CRASH" when the child gave
+// nothing back) and the plan it reached.
+std::string extendInChild(const Options& o, Plan& plan,
+                          const std::map<size_t, std::set<Step>>& bans) {
+    std::string text = inChild([&] {
+        std::string status = extend(o, plan, bans);
+        return status + "\n" + toTapList(plan).format("");
+    });
     size_t eol = text.find('\n');
     if (eol == std::string::npos) return "CRASH";
     TapList list;
@@ -364,19 +374,14 @@ std::string extendInChild(const Options& o, Plan& plan,
 
 // Plays the list from the start to the level complete screen; the summary of the runs.
 bool verify(const Options& o, const Plan& plan, std::string& summary) {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    std::string text = inChild([&] {
         LevelRunner runner;
-        TapList list = toTapList(plan);
         std::ostringstream out;
         LevelRunner::Outcome end =
-            runner.playTapList(o.level, list, [&](size_t r, LevelRunner::Outcome) {
+            runner.playTapList(o.level, toTapList(plan), [&](size_t r, LevelRunner::Outcome) {
                 const LevelRunner::RunStats& s = runner.stats();
                 out << "run " << r + 1 << ": " << runner.frame() << " frames, " << s.coins
-                    << " coins, " << s.stars << " stars, " << s.kills30() << " enemies";
+                    << " coins, " << s.stars << " stars, " << s.killCount() << " enemies";
                 if (!s.abilities.empty()) {
                     out << ", items";
                     for (const std::string& a : s.abilities) out << " " << a;
@@ -389,16 +394,8 @@ bool verify(const Options& o, const Plan& plan, std::string& summary) {
                             << " not taken";
                 out << "\n";
             });
-        bool complete = end == LevelRunner::Outcome::COMPLETE;
-        std::string text = (complete ? "OK\n" : "FAIL\n") + out.str();
-        writeAll(fds[1], text.data(), text.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string text = readAll(fds[0]);
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
+        return (end == LevelRunner::Outcome::COMPLETE ? "OK\n" : "FAIL\n") + out.str();
+    });
     size_t eol = text.find('\n');
     summary = eol == std::string::npos ? "" : text.substr(eol + 1);
     return text.rfind("OK\n", 0) == 0;

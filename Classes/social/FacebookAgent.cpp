@@ -474,14 +474,18 @@ bool FacebookAgent::savePicture(const std::string& name, engine::HttpResponse* r
     }
     engine::RefPtr<engine::Image> image(engine::Image::create());
     if (!image->initWithImageData(bytes, body.size()) || !image->hasPixelData()) return false;
-    path = engine::FileUtils::getInstance()->getWritablePath() + name + ".png";
+    path = pictureFolder() + name + ".png";
     return image->saveToFile(path, true);
+}
+
+std::string FacebookAgent::pictureFolder() {
+    return engine::FileUtils::getInstance()->getWritablePath() + PICTURE_FOLDER;
 }
 
 std::string FacebookAgent::getPicturePath(const std::string& name) {
     if (!isSafeId(name)) return "";
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    std::string path = files->getWritablePath() + name + ".png";
+    std::string path = pictureFolder() + name + ".png";
     if (!files->isFileExist(path)) return "";
     engine::RefPtr<engine::Image> image(engine::Image::create());
     if (image->initWithImageFile(path)) return path;

@@ -57,6 +57,10 @@ public:
     static bool isSafeId(const std::string& id);
     // A downloaded picture larger than this is refused before it is decoded.
     static constexpr size_t MAX_PICTURE_BYTES = 2u << 20;
+    // Players' pictures have a folder of their own under the writable directory, never beside
+    // the game's files.
+    static constexpr const char* PICTURE_FOLDER = "fb_pictures/";
+    static std::string pictureFolder();
 
     static FacebookAgent* getInstance();
     // Installs a stand-in (the caller's reference passes to it); null brings back the default.

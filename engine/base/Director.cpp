@@ -9,6 +9,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/BitmapFont.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -58,6 +59,7 @@ void Director::resetForTest() {
     d->_scheduler->clearForTest();
     LayoutReader::purgeTimelineCache();
     SpriteFrameCache::resetForTest();
+    BitmapFont::resetForTest();
     TextureCache::resetForTest();
     AutoreleasePool::current().clear();
     instance().reset();

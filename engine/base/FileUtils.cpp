@@ -242,14 +242,14 @@ bool FileUtils::writeAtomically(const char* bytes, size_t size, const std::strin
         ::close(fd);
         return false;
     }
-    bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes, size) && (!_syncToDisk || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), fullPath.c_str()) != 0) {
         ::unlink(temp.c_str());
         logError("cannot write %s", fullPath.c_str());
         return false;
     }
-    syncDirectory(dir);
+    if (_syncToDisk) syncDirectory(dir);
     return true;
 }
 

@@ -57,6 +57,10 @@ public:
         _writesBeforeCrash = writesFirst;
     }
 
+    // Fuzzing hook: writes stay atomic (temporary file, then rename) but are not flushed to
+    // disk, which would make every write take milliseconds.
+    void setSyncToDiskForFuzzing(bool on) { _syncToDisk = on; }
+
 private:
     bool writeAtomically(const char* bytes, size_t size, const std::string& fullPath);
     std::string resolveSearchPath(const std::string& path) const;
@@ -67,6 +71,7 @@ private:
     mutable bool _writableTidied = false;
     long _crashAfterBytes = -1;
     int _writesBeforeCrash = 0;
+    bool _syncToDisk = true;
 };
 
 // Joins two path parts with exactly one "/".

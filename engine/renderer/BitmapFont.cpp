@@ -89,12 +89,22 @@ BitmapFont BitmapFont::parse(const std::string& text, const std::string& directo
     return font;
 }
 
+namespace {
+std::map<std::string, std::unique_ptr<BitmapFont>>& fonts() {
+    static std::map<std::string, std::unique_ptr<BitmapFont>> loaded;
+    return loaded;
+}
+}  // namespace
+
+void BitmapFont::resetForTest() {
+    fonts().clear();
+}
+
 const BitmapFont* BitmapFont::get(const std::string& fntFile) {
-    static std::map<std::string, std::unique_ptr<BitmapFont>> fonts;
     std::string full = FileUtils::getInstance()->fullPathForFilename(fntFile);
     std::string key = full.empty() ? fntFile : full;
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second.get();
+    auto it = fonts().find(key);
+    if (it != fonts().end()) return it->second.get();
     std::unique_ptr<BitmapFont> font;
     std::string text;
     if (!full.empty() && FileUtils::getInstance()->readFile(full, text)) {
@@ -102,7 +112,7 @@ const BitmapFont* BitmapFont::get(const std::string& fntFile) {
         if (font->_glyphs.empty()) font.reset();
     }
     if (!font) logWarning("bitmap font: nothing to draw from %s", fntFile.c_str());
-    return (fonts[key] = std::move(font)).get();
+    return (fonts()[key] = std::move(font)).get();
 }
 
 const BitmapFont::Glyph* BitmapFont::glyph(uint32_t codePoint) const {

@@ -26,6 +26,8 @@ public:
 
     // Null (logged once) when the file cannot be read or declares no characters.
     static const BitmapFont* get(const std::string& fntFile);
+    // Forgets every font read (their pages with them), for a fresh test.
+    static void resetForTest();
     static BitmapFont parse(const std::string& text, const std::string& directory);
 
     void draw(Renderer& renderer, const DrawState& state, const std::string& text,

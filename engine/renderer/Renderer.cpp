@@ -144,7 +144,7 @@ void Renderer::drawNode(Node* node, const DrawState& parent, bool cascadeOpacity
         cairo_rectangle(_cr, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
         cairo_clip(_cr);
     }
-    // Copy: drawing runs no game code, but a child list must not be sorted under our feet.
+    // Drawing runs no game code, so the child list stays as it is while it is walked.
     const std::vector<Node*>& children = node->getChildren();
     bool opacityDown = node->isCascadeOpacityEnabled(), colorDown = node->isCascadeColorEnabled();
     size_t i = 0;

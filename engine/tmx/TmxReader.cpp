@@ -69,31 +69,25 @@ struct TmxReader::ObjectAttributes {
     const char *rotation = nullptr, *gid = nullptr, *templateFile = nullptr;
 
     explicit ObjectAttributes(const XMLElement* element) {
+        using Field = const char* ObjectAttributes::*;
+        static const std::pair<const char*, Field> kFields[] = {
+            {"x", &ObjectAttributes::x},
+            {"y", &ObjectAttributes::y},
+            {"id", &ObjectAttributes::id},
+            {"name", &ObjectAttributes::name},
+            {"width", &ObjectAttributes::width},
+            {"height", &ObjectAttributes::height},
+            {"gid", &ObjectAttributes::gid},
+            {"type", &ObjectAttributes::type},
+            {"class", &ObjectAttributes::className},
+            {"rotation", &ObjectAttributes::rotation},
+            {"template", &ObjectAttributes::templateFile}};
         for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            const char* n = a->Name();
-            const char* v = a->Value();
-            if (std::strcmp(n, "x") == 0) {
-                x = v;
-            } else if (std::strcmp(n, "y") == 0) {
-                y = v;
-            } else if (std::strcmp(n, "id") == 0) {
-                id = v;
-            } else if (std::strcmp(n, "name") == 0) {
-                name = v;
-            } else if (std::strcmp(n, "width") == 0) {
-                width = v;
-            } else if (std::strcmp(n, "height") == 0) {
-                height = v;
-            } else if (std::strcmp(n, "gid") == 0) {
-                gid = v;
-            } else if (std::strcmp(n, "type") == 0) {
-                type = v;
-            } else if (std::strcmp(n, "class") == 0) {
-                className = v;
-            } else if (std::strcmp(n, "rotation") == 0) {
-                rotation = v;
-            } else if (std::strcmp(n, "template") == 0) {
-                templateFile = v;
+            for (const auto& [name, field] : kFields) {
+                if (std::strcmp(a->Name(), name) == 0) {
+                    this->*field = a->Value();
+                    break;
+                }
             }
         }
     }
@@ -259,6 +253,12 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
         }
         return false;
     }
+    if (!image->Attribute("source")) {
+        logError(
+            "tile map %s: tileset %s holds its picture inside the file, which is not supported",
+            path.c_str(), out.name.c_str());
+        return false;
+    }
     out.imagePath = resolveAgainst(baseDir, attributeText(image, "source"));
     out.imageSize = Size(attributeFloat(image, "width"), attributeFloat(image, "height"));
     // Files from older editors leave out the counts; the picture's size gives them.
@@ -275,6 +275,13 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
     if (out.columns <= 0 || out.tileCount <= 0) {
         logError("tile map %s: tileset %s holds no tiles", path.c_str(), out.name.c_str());
         return false;
+    }
+    for (const XMLElement* tile = element->FirstChildElement("tile"); tile;
+         tile = tile->NextSiblingElement("tile")) {
+        ValueMap properties = readProperties(tile);
+        if (!properties.empty()) {
+            out.tileProperties[out.firstGid + attributeInt(tile, "id", 0)] = std::move(properties);
+        }
     }
     return true;
 }

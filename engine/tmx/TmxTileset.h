@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -24,6 +25,8 @@ struct TmxTileset {
     std::string imagePath;
     Size imageSize;
     ValueMap properties;
+    // Properties the editor gives single tiles, by the tile's gid; tiles without any are absent.
+    std::map<int, ValueMap> tileProperties;
 
     bool holds(int gid) const { return gid >= firstGid && gid - firstGid < tileCount; }
     // Where the tile of `gid` (flip bits masked) sits in the picture, y down from its top

@@ -1,6 +1,5 @@
 // The desktop host run headless on sketched levels and driven by its input script: the end
 // screens as a player meets them, and the result they store as a new start finds it.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "services/UserData.h"
 #include "support/GameTest.h"
+#include "support/HostProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -46,22 +46,14 @@ protected:
         sketch.write(_resources, level);
     }
 
-    // Runs the host on the level for `seconds` with the script; its log.
-    std::string runHost(int level, double seconds, const std::string& script) const {
+    // Runs the host on the level for `seconds` with the script; its log. The sketched content
+    // stands in for the bundled one.
+    std::string runLevel(int level, double seconds, const std::string& script) const {
         std::string scriptFile = writableDir() + "/input.txt";
         std::ofstream(scriptFile) << script;
-        std::string command = std::string(PC_HOST_PATH) + " --no-jvm --level " +
-                              std::to_string(level) + " --resources " + _resources +
-                              " --writable " + _data + "/ --script " + scriptFile + " --seconds " +
-                              std::to_string(seconds) + " 2>&1";
-        std::string log;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return log;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
-        pclose(pipe);
-        return log;
+        return runHost({"--resources", _resources, "--no-jvm", "--level", std::to_string(level),
+                        "--writable", _data + "/", "--script", scriptFile, "--seconds",
+                        std::to_string(seconds)});
     }
 
     // Seeds the player data the host will find.
@@ -73,18 +65,12 @@ protected:
     }
 
     // Whether the log holds the lines in this order (each a part of a line).
-    static ::testing::AssertionResult inOrder(const std::string& log,
-                                              const std::vector<std::string>& lines) {
-        size_t at = 0;
-        for (const std::string& line : lines) {
-            size_t found = log.find(line, at);
-            if (found == std::string::npos)
-                return ::testing::AssertionFailure()
-                       << "missing after offset " << at << ": " << line << "\n"
-                       << log;
-            at = found + line.size();
-        }
-        return ::testing::AssertionSuccess();
+    static ::testing::AssertionResult logged(const std::string& log,
+                                             const std::vector<std::string>& lines) {
+        std::string missing;
+        if (inOrder(log, lines, &missing)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "missing or out of order: " << missing << "\n"
+                                             << log;
     }
 
     std::string _resources;
@@ -99,30 +85,30 @@ const char* const kJumpTheGap = "7.32 down 0 640 300\n7.52 up 0 640 300\n";
 
 TEST_F(EndScreenHostRun, ADeathBeforeACheckpointEndsOnTheLostScreenAndItsReplayStartsAgain) {
     writeLevel(950, false);
-    std::string log = runHost(950, 10, kTapReplayOnTheLostScreen);
-    EXPECT_TRUE(inOrder(
+    std::string log = runLevel(950, 10, kTapReplayOnTheLostScreen);
+    EXPECT_TRUE(logged(
         log, {"host: level 950 started", "level: the hero died", "level: level 950 lost, score 220",
               "level: level 950 read", "level: the hero wakes and runs"}));
     EXPECT_EQ(log.find("continue offered"), std::string::npos);
     // A lost run stores no result.
     EXPECT_TRUE(
-        inOrder(runHost(950, 0.1, ""), {"host: stored for level 950: best 0, stars "
+        logged(runLevel(950, 0.1, ""), {"host: stored for level 950: best 0, stars "
                                         "[\"disable\",\"disable\",\"disable\"], highest level 0"}));
 }
 
 TEST_F(EndScreenHostRun, ADeathAfterACheckpointIsBoughtOffAndTheFinishIsStored) {
     writeLevel(951, true);
     storeCoins(250);
-    std::string log = runHost(951, 13, std::string(kTapBuyOnTheOffer) + kJumpTheGap);
-    EXPECT_TRUE(inOrder(log, {"level: the hero died", "level: continue offered",
-                              "level: continue bought, 52 coins left", "level: level 951 read",
-                              "level: the hero passed the win line",
-                              "level: level 951 complete, score 220, stars "
-                              "[\"enable\",\"disable\",\"disable\"]"}));
+    std::string log = runLevel(951, 13, std::string(kTapBuyOnTheOffer) + kJumpTheGap);
+    EXPECT_TRUE(logged(log, {"level: the hero died", "level: continue offered",
+                             "level: continue bought, 52 coins left", "level: level 951 read",
+                             "level: the hero passed the win line",
+                             "level: level 951 complete, score 220, stars "
+                             "[\"enable\",\"disable\",\"disable\"]"}));
     EXPECT_EQ(log.find("level 951 lost"), std::string::npos);
     // The next start of the game finds what the level complete screen stored.
     EXPECT_TRUE(
-        inOrder(runHost(951, 0.1, ""), {"host: stored for level 951: best 220, stars "
+        logged(runLevel(951, 0.1, ""), {"host: stored for level 951: best 220, stars "
                                         "[\"enable\",\"disable\",\"disable\"], highest level 951, "
                                         "coins 52"}));
 }

@@ -47,7 +47,7 @@ bool contains(const std::vector<engine::PhysicsShape*>& shapes, engine::PhysicsS
 
 }  // namespace
 
-int LevelRunner::RunStats::kills30() const {
+int LevelRunner::RunStats::killCount() const {
     int count = 0;
     for (const auto& kind : kills) count += kind.second;
     return count;

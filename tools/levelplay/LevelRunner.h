@@ -42,8 +42,8 @@ public:
         std::set<std::string> terrainTouched;  // kinds of the terrain the hero touched
         std::string deathCause;                // a terrain kind, "enemy", "fall" or "behind"
         bool scoreWentDown = false;
-        int winFrame = -1;    // the frame of the win line, or -1
-        int kills30() const;  // the number of enemies killed
+        int winFrame = -1;      // the frame of the win line, or -1
+        int killCount() const;  // the number of enemies killed
     };
 
     // For tools outside the test fixtures: a fresh director with a 1280 x 720 view, the bundled

@@ -56,8 +56,8 @@ protected:
         const LevelRunner::RunStats& s = runner.stats();
         EXPECT_FALSE(s.scoreWentDown) << run;
         EXPECT_EQ(runner.hud()->getScoreValue(),
-                  s.startScore + 10 * s.coins + 200 * s.stars + 30 * s.kills30())
-            << run << ": " << s.coins << " coins, " << s.stars << " stars, " << s.kills30()
+                  s.startScore + 10 * s.coins + 200 * s.stars + 30 * s.killCount())
+            << run << ": " << s.coins << " coins, " << s.stars << " stars, " << s.killCount()
             << " enemies";
         EXPECT_EQ(runner.hud()->getCoinValue() - s.startCoinCounter, s.coins) << run;
     }

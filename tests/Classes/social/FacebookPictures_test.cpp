@@ -85,9 +85,10 @@ protected:
 TEST_F(FacebookPicturesTest, APictureIsCachedUnderItsName) {
     EXPECT_EQ(agent()->getPicturePath("123"), "");
     httpScript().reply(kUrl, 200, pngOf(10, 8));
-    std::string path = engine::FileUtils::getInstance()->getWritablePath() + "123.png";
+    std::string path = FacebookAgent::pictureFolder() + "123.png";
     EXPECT_EQ(download("123"), (std::vector<std::pair<bool, std::string>>{{true, path}}));
     EXPECT_EQ(agent()->getPicturePath("123"), path);
+    EXPECT_FALSE(fs::exists(writableDir() + "123.png")) << "never beside the game's files";
     engine::RefPtr<engine::Image> saved(engine::Image::create());
     ASSERT_TRUE(saved->initWithImageFile(path));
     EXPECT_FALSE(saved->hasAlpha());
@@ -138,7 +139,7 @@ TEST_F(FacebookPicturesTest, HostileNamesFetchNothingAndWriteNothing) {
 }
 
 TEST_F(FacebookPicturesTest, ADamagedCachedPictureIsDroppedAndFetchedAgain) {
-    std::string path = engine::FileUtils::getInstance()->getWritablePath() + "55.png";
+    std::string path = FacebookAgent::pictureFolder() + "55.png";
     std::string junk = "not a png";
     engine::FileUtils::getInstance()->writeDataToFile(engine::Data(junk.begin(), junk.end()), path);
     EXPECT_EQ(agent()->getPicturePath("55"), "");

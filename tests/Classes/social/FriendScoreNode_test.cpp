@@ -155,7 +155,7 @@ TEST_F(LeaderboardPanel, ANamedRowShowsItsCachedPictureAndANamelessOneAPlacehold
     auto* files = engine::FileUtils::getInstance();
     std::string picture = files->getStringFromFile(resourcesDir() + "/ui/avatar.png");
     ASSERT_FALSE(picture.empty());
-    ASSERT_TRUE(files->writeStringToFile(picture, writableDir() + "r1.png"));
+    ASSERT_TRUE(files->writeStringToFile(picture, FacebookAgent::pictureFolder() + "r1.png"));
     std::string cached = FacebookAgent::getInstance()->getPicturePath("r1");
     ASSERT_FALSE(cached.empty());
     reply = R"([{"fbid": "r1", "id": "1", "name": "Ann", "score": "900"},

@@ -190,8 +190,8 @@ TEST_F(ScoreServerIntegration, PlayersPicturesComeFromThePictureAddress) {
             [&](bool saved, const std::string& path) { replies.emplace_back(saved, path); });
     }
     settle();
-    EXPECT_EQ(replies, (std::vector<std::pair<bool, std::string>>{{true, writableDir() + "501.png"},
-                                                                  {false, ""}}));
+    EXPECT_EQ(replies, (std::vector<std::pair<bool, std::string>>{
+                           {true, FacebookAgent::pictureFolder() + "501.png"}, {false, ""}}));
 }
 
 TEST_F(ScoreServerIntegration, AWrongKeyIsAFailure) {

@@ -186,6 +186,9 @@ TEST_F(TmxMapTest, ReadsEmbeddedAndExternalTilesets) {
     EXPECT_EQ(items.imagePath, dir + "pictures/items.png");
     EXPECT_EQ(items.getTileRect(14), Rect(96, 16, 32, 16));
     EXPECT_EQ(items.getTileRect(15), Rect::ZERO);
+    ASSERT_EQ(items.tileProperties.size(), 1u);  // tile 2 of the set is gid 9 of the map
+    EXPECT_EQ(valueAt(items.tileProperties.at(9), "kind"), Value("coin"));
+    EXPECT_TRUE(ground.tileProperties.empty());
 
     struct Owner {
         uint32_t gid;
@@ -403,6 +406,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"tilesetWithoutFirstGid",
                MAP_HEAD "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"/></map>",
                "no usable first gid"},
+        BadMap{"embeddedPicture",
+               MAP_HEAD "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                        "<image format=\"png\"><data encoding=\"base64\">AA==</data></image>"
+                        "</tileset></map>",
+               "tileset t holds its picture inside the file, which is not supported"},
         BadMap{"imageCollection",
                MAP_HEAD "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
                         "<tile id=\"0\"><image source=\"a.png\"/></tile></tileset></map>",
