@@ -2,8 +2,9 @@
 // enemies and items, the head-up display) into a Cairo image surface, as the window and the
 // screenshots do. Each shipped level is played headless with its scripted taps; after every
 // frame of play the running scene is drawn, and only the drawing is timed. Reports the median
-// and 99th percentile per drawn frame, in the drawing thread's CPU time. A picture decodes on
-// its first draw, so the frames where a new one comes on screen make the 99th percentile.
+// and 99th percentile per drawn frame, in the drawing thread's CPU time. Pictures decode as
+// they load, as they do when the host has a window. Past the win line the camera zooms in, so
+// the backgrounds are drawn scaled (filtered): those frames make the 99th percentile.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -17,6 +18,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/TextureCache.h"
 #include "levelplay/LevelRunner.h"
 #include "levelplay/TapList.h"
 
@@ -45,6 +47,7 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
+        engine::TextureCache::getInstance()->setDecodeOnLoad(true);  // as the window has it
         LevelRunner runner;
         runner.setObserving(false);
         runner.start(level);

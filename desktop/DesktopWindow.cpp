@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/TextureCache.h"
 
 namespace {
 using KeyCode = engine::EventKeyboard::KeyCode;
@@ -75,6 +76,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         return nullptr;
     }
     engine::logInfo("host: window \"%s\" of %d x %d", title.c_str(), width, height);
+    engine::TextureCache::getInstance()->setDecodeOnLoad(true);
     return std::unique_ptr<DesktopWindow>(new DesktopWindow(window));
 }
 

@@ -30,18 +30,24 @@ def write_text(path, text):
 # --- pictures -----------------------------------------------------------------------------------
 
 def png(width, height, pixel):
-    """A truecolour PNG; pixel(x, y) gives (r, g, b)."""
+    """A PNG; pixel(x, y) gives (r, g, b), or None where the picture is see-through (the
+    picture then has an alpha channel)."""
+    grid = [[pixel(x, y) for x in range(width)] for y in range(height)]
+    alpha = any(p is None for row in grid for p in row)
     rows = bytearray()
-    for y in range(height):
+    for row in grid:
         rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
+        for p in row:
+            if alpha:
+                rows.extend((0, 0, 0, 0) if p is None else tuple(p) + (255,))
+            else:
+                rows.extend(p)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
             chunk(b"IEND", b""))
 
@@ -159,14 +165,14 @@ def skeleton_picture(name, w, h):
         if name == "gohan":  # the hero: blue body, skin-coloured head, dark outline
             if ellipse(u, v, 0.5, 0.14, 0.4, 0.12):
                 return (250, 200, 160)
-            return (20, 30, 80) if edge else (40, 90, 220) if v > 0.26 else (0, 0, 0)
+            return (20, 30, 80) if edge else (40, 90, 220) if v > 0.26 else None
         if name == "ene1":  # walker that kills from above: red with white spikes on its head
             if v < 0.15:
-                return (250, 250, 250) if (x // 5) % 2 == 0 and v > 0.15 - 0.1 * (1 - abs((x % 10) - 5) / 5) else (0, 0, 0)
+                return (250, 250, 250) if (x // 5) % 2 == 0 and v > 0.15 - 0.1 * (1 - abs((x % 10) - 5) / 5) else None
             return (120, 0, 0) if edge else (220, 40, 40)
         if name == "ene2":  # walker that can be stomped: a purple dome with eyes
             if not ellipse(u, v, 0.5, 0.6, 0.48, 0.55):
-                return (0, 0, 0)
+                return None
             if ellipse(u, v, 0.35, 0.45, 0.07, 0.08) or ellipse(u, v, 0.65, 0.45, 0.07, 0.08):
                 return (250, 250, 250)
             return (150, 50, 170)
@@ -175,11 +181,11 @@ def skeleton_picture(name, w, h):
                 return (30, 160, 160)
             if ellipse(u, v, 0.2, 0.35, 0.2, 0.25) or ellipse(u, v, 0.8, 0.35, 0.2, 0.25):
                 return (200, 240, 240)
-            return (0, 0, 0)
+            return None
         if name == "tien":  # coin: gold disc
             return tile_pixel(0, int(u * TILE), int(v * TILE))
         if name == "bao_cake":  # star: pink star
-            return (240, 100, 170) if inside_star(u, v) else (0, 0, 0)
+            return (240, 100, 170) if inside_star(u, v) else None
         if name in ("item_tail", "item_sword", "item_cloud"):
             tid = {"item_tail": 2, "item_sword": 3, "item_cloud": 4}[name]
             return tile_pixel(tid, int(u * TILE), int(v * TILE))
@@ -192,12 +198,12 @@ def skeleton_picture(name, w, h):
         if name == "tree":  # green crown on a brown trunk
             if ellipse(u, v, 0.5, 0.35, 0.45, 0.33):
                 return (40, 140, 40)
-            return (110, 70, 30) if 0.42 < u < 0.58 else (0, 0, 0)
+            return (110, 70, 30) if 0.42 < u < 0.58 else None
         if name == "bush":
-            return (70, 180, 70) if ellipse(u, v, 0.5, 0.65, 0.48, 0.35) else (0, 0, 0)
+            return (70, 180, 70) if ellipse(u, v, 0.5, 0.65, 0.48, 0.35) else None
         if name == "transform":  # a white puff with a yellow ring
             d = math.hypot(u - 0.5, v - 0.5)
-            return (250, 250, 250) if d < 0.3 else (250, 220, 60) if d < 0.45 else (0, 0, 0)
+            return (250, 250, 250) if d < 0.3 else (250, 220, 60) if d < 0.45 else None
         if name == "ready":  # a green banner with a lighter band
             return (30, 120, 40) if edge else (120, 220, 120) if 0.4 < v < 0.6 else (60, 170, 70)
         return (200, 120, 60)
@@ -273,7 +279,7 @@ def tile_pixel(tid, x, y):
     dark = lambda c: tuple(int(k * 0.55) for k in c)
     if tid == 0:  # coin: a gold disc with a rim
         d = math.hypot(u - 0.5, v - 0.5)
-        return (250, 210, 40) if d < 0.32 else (170, 130, 20) if d < 0.4 else (0, 0, 0)
+        return (250, 210, 40) if d < 0.32 else (170, 130, 20) if d < 0.4 else None
     if tid == 1:  # star: a pink five-pointed star
         return (240, 100, 170) if inside_star(u, v) else (40, 20, 40)
     if tid in (2, 3, 4):  # ability items: tail stripes, sword blade, cloud puffs
@@ -304,7 +310,7 @@ def tile_pixel(tid, x, y):
     if tid == 16:  # one-way ledge: a plank with a light top edge
         if y < 3:
             return (250, 230, 160)
-        return (170, 120, 60) if y < 12 else (0, 0, 0)
+        return (170, 120, 60) if y < 12 else None
     if tid == 17:  # deadly: red spikes on dark red
         tooth = (x % 8)
         return (250, 240, 240) if y > 31 - 2 * min(tooth, 8 - tooth) * 2 else (170, 20, 20) if not edge else (90, 0, 0)
@@ -312,7 +318,7 @@ def tile_pixel(tid, x, y):
         if y < 8:
             return (170, 120, 60) if not (y == 0 or y == 7) else (90, 60, 30)
         tooth = x % 8
-        return (220, 40, 40) if y < 8 + 2 * min(tooth, 8 - tooth) * 2 else (0, 0, 0)
+        return (220, 40, 40) if y < 8 + 2 * min(tooth, 8 - tooth) * 2 else None
     return (255, 0, 255)
 
 
@@ -769,7 +775,7 @@ def write_backgrounds():
         def pixel(x, y):
             ridge = 60 + 40 * math.sin((x + seed * 150) / 120.0)
             if y < ridge:
-                return (0, 0, 0)
+                return None
             if y < ridge + 6:
                 return (40, 100, 40)
             return (80, 160, 80) if (y // 40) % 2 == 0 else (60, 140, 60)

@@ -46,6 +46,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Texture2D* texture = Texture2D::createWithSize(w, h, key);
     if (texture) _textures[key] = texture;
+    if (texture && _decodeOnLoad) texture->getSurface();
     return texture;
 }
 
@@ -83,6 +84,12 @@ void TextureCache::removeAllTextures() {
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();)
         it = it->second->getReferenceCount() == 1 ? _textures.erase(it) : std::next(it);
+}
+
+void TextureCache::setDecodeOnLoad(bool on) {
+    _decodeOnLoad = on;
+    if (on)
+        for (auto& entry : _textures) entry.second->getSurface();
 }
 
 }  // namespace engine

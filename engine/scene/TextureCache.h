@@ -26,10 +26,14 @@ public:
     void removeAllTextures();
     void removeUnusedTextures();  // those only the cache holds
     size_t getTextureCount() const { return _textures.size(); }
+    // Whether pictures are decoded as they load (and those loaded already, at once) rather
+    // than on their first draw: a window turns it on, so no frame of play waits for a decode.
+    void setDecodeOnLoad(bool on);
 
 private:
     std::string keyFor(const std::string& path) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    bool _decodeOnLoad = false;
 };
 
 }  // namespace engine

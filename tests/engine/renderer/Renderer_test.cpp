@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -376,5 +377,20 @@ TEST_F(RendererTest, AParallaxChildDrawsWhereItsRatioPutsIt) {
         EXPECT_PRED2(looksLike, pixels::at(image.get(), int(c.drawnAt.x) + 5, 10), GREEN)
             << c.ratio.x;
         EXPECT_EQ(pixels::inkOutside(image.get(), Rect(c.drawnAt, Size(10, 10))), 0) << c.ratio.x;
+    }
+}
+
+TEST_F(RendererTest, PicturesDecodeOnTheirFirstDrawUnlessAskedToDecodeAsTheyLoad) {
+    // The file is gone by the time of the draw: only a picture decoded at load still shows.
+    for (bool onLoad : {false, true}) {
+        std::string file = pixels::writeQuarters(writableDir() + "gone.png");
+        TextureCache::getInstance()->setDecodeOnLoad(onLoad);
+        Sprite* sprite = Sprite::create(file);
+        ASSERT_NE(sprite, nullptr);
+        std::remove(file.c_str());
+        sprite->setPosition(50, 50);
+        RefPtr<Image> image = drawn(sprite);
+        EXPECT_EQ(pixels::inkInside(image.get(), Rect(0, 0, 100, 100)) > 0, onLoad) << onLoad;
+        TextureCache::getInstance()->removeAllTextures();
     }
 }
