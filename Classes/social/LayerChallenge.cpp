@@ -24,7 +24,6 @@ const char* const kCoinTimer = "coin_label";
 constexpr float kCoinRefresh = 0.5f;
 constexpr int kRulesZOrder = 1234;
 constexpr int kMaxSteps = 5;
-constexpr int kWinFactor = 5;
 // The rival's rank sets the step: the better the rival, the larger the step.
 constexpr int kStepBase = 30;
 constexpr int kStepPerRank = 5;
@@ -131,7 +130,7 @@ void LayerChallenge::calculateBet(int delta) {
     if (steps > kMaxSteps || steps < 1) return;
     _bet += delta;
     if (_betLabel) _betLabel->setString(std::to_string(_bet));
-    if (_winLabel) _winLabel->setString("+ " + std::to_string(kWinFactor * _bet));
+    if (_winLabel) _winLabel->setString("+ " + std::to_string(CHALLENGE_WIN_FACTOR * _bet));
     if (_lossLabel) _lossLabel->setString("- " + std::to_string(_bet));
 
     auto showAlert = [this, alert](const char* message) {

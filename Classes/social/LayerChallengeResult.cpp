@@ -27,7 +27,6 @@ constexpr float kCoinFlight = 0.5f;
 constexpr float kCoinScale = 0.6f;
 constexpr float kSplineTension = 0.000005f;
 constexpr float kPayoutDelay = 0.5f;
-constexpr int kWinFactor = 5;
 constexpr float kCoinIconShift = 20;
 constexpr int kCurtainZOrder = 10;
 constexpr int kMessageZOrder = 100;
@@ -90,8 +89,8 @@ void LayerChallengeResult::setUpInfo(int panel, const std::string& avatar, const
         showNode(rank, false);
         showNode(coinIcon, true);
         if (result > 0) {
-            setText(coin, "+" + std::to_string(kWinFactor * amount));
-            if (kWinFactor * amount > 99 && coinIcon)
+            setText(coin, "+" + std::to_string(CHALLENGE_WIN_FACTOR * amount));
+            if (CHALLENGE_WIN_FACTOR * amount > 99 && coinIcon)
                 coinIcon->setPositionX(coinIcon->getPositionX() + kCoinIconShift);
         } else if (result < 0) {
             setText(coin, "-" + std::to_string(amount));
@@ -113,7 +112,7 @@ void LayerChallengeResult::setUpInfo(int panel, const std::string& avatar, const
     if (result > 0) {
         Sound::share()->PlaySoundEffect("success");
         setText(textIn(board, "lb_ribbon"), "You Win");
-        data->setCoin(data->getCoin() + (kWinFactor + 1) * amount);
+        data->setCoin(data->getCoin() + (CHALLENGE_WIN_FACTOR + 1) * amount);
     } else if (result < 0) {
         Sound::share()->PlaySoundEffect("failed");
         setText(textIn(board, "lb_ribbon"), "You Lose");
