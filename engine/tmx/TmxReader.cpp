@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -84,8 +86,10 @@ struct TmxReader::ObjectAttributes {
             {"rotation", &ObjectAttributes::rotation},
             {"template", &ObjectAttributes::templateFile}};
         for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            const char* attribute = a->Name();
             for (const auto& [name, field] : kFields) {
-                if (std::strcmp(a->Name(), name) == 0) {
+                // The first letter tells most names apart without a call.
+                if (*attribute == *name && std::strcmp(attribute, name) == 0) {
                     this->*field = a->Value();
                     break;
                 }
@@ -107,6 +111,14 @@ struct TmxReader::ObjectAttributes {
 };
 
 namespace {
+
+// Builds the value in its map entry: objects hold a dozen fields each, and a map holds
+// hundreds of objects, so no temporary value is made, moved and destroyed per field.
+template <typename T>
+void putField(ValueMap& map, const char* name, T&& value) {
+    map.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                std::forward_as_tuple(std::forward<T>(value)));
+}
 
 void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keepExisting = false);
 
@@ -148,7 +160,8 @@ void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keep
         }
         if (!value) value = p->GetText() ? p->GetText() : "";
         if (keepExisting) {
-            if (!properties.count(name)) properties.emplace(name, typedValue(p, type, value));
+            auto [entry, added] = properties.try_emplace(name);
+            if (added) entry->second = typedValue(p, type, value);
         } else {
             properties.insert_or_assign(name, typedValue(p, type, value));
         }
@@ -176,8 +189,8 @@ ValueVector readPoints(const char* text) {
         const char* comma = std::find(p, pairEnd, ',');
         ValueMap point;
         point.reserve(2);
-        point.emplace("x", Value(parseFloat(p, comma)));
-        point.emplace("y", Value(comma == pairEnd ? 0.0f : parseFloat(comma + 1, pairEnd)));
+        putField(point, "x", parseFloat(p, comma));
+        putField(point, "y", comma == pairEnd ? 0.0f : parseFloat(comma + 1, pairEnd));
         points.emplace_back(std::move(point));
         p = pairEnd;
     }
@@ -671,14 +684,14 @@ bool TmxReader::readObject(const XMLElement* element, Value& out) {
     const float height = number(own.height);
     const float fileX = number(own.x) - float(_grid.left) * _map._tileSize.width;
     const float fileY = number(own.y) - float(_grid.top) * _map._tileSize.height;
-    object.emplace("id", Value(own.id ? int(std::strtol(own.id, nullptr, 10)) : 0));
-    object.emplace("name", Value(own.name ? own.name : ""));
-    object.emplace("type", Value(type ? type : ""));
-    object.emplace("x", Value(fileX));
-    object.emplace("y", Value(_mapHeight - fileY - height));
-    object.emplace("width", Value(number(own.width)));
-    object.emplace("height", Value(height));
-    object.emplace("rotation", Value(number(own.rotation)));
+    putField(object, "id", own.id ? int(std::strtol(own.id, nullptr, 10)) : 0);
+    putField(object, "name", own.name ? own.name : "");
+    putField(object, "type", type ? type : "");
+    putField(object, "x", fileX);
+    putField(object, "y", _mapHeight - fileY - height);
+    putField(object, "width", number(own.width));
+    putField(object, "height", height);
+    putField(object, "rotation", number(own.rotation));
 
     const char* shape = "rectangle";
     const XMLElement* shaped = shapeElement(element, shape);
@@ -695,22 +708,21 @@ bool TmxReader::readObject(const XMLElement* element, Value& out) {
     if (gidText) {
         const uint32_t raw = parseGid(gidText);
         const uint32_t plain = raw & ~TmxLayer::FLIP_MASK;
-        object.emplace("gid", Value(plain ? int(plain) + gidOffset : 0));
+        putField(object, "gid", plain ? int(plain) + gidOffset : 0);
         // Only the flips a tile has: most tiles have none.
-        if (raw & TmxLayer::FLIPPED_HORIZONTALLY)
-            object.emplace("flippedHorizontally", Value(true));
-        if (raw & TmxLayer::FLIPPED_VERTICALLY) object.emplace("flippedVertically", Value(true));
-        if (raw & TmxLayer::FLIPPED_DIAGONALLY) object.emplace("flippedDiagonally", Value(true));
+        if (raw & TmxLayer::FLIPPED_HORIZONTALLY) putField(object, "flippedHorizontally", true);
+        if (raw & TmxLayer::FLIPPED_VERTICALLY) putField(object, "flippedVertically", true);
+        if (raw & TmxLayer::FLIPPED_DIAGONALLY) putField(object, "flippedDiagonally", true);
         shape = "tile";
     }
-    object.emplace("shape", Value(shape));
+    putField(object, "shape", shape);
     if (shaped) {
         if (std::strcmp(shape, "polygon") == 0) {
-            object.emplace("points", Value(readPoints(attributeText(shaped, "points"))));
+            putField(object, "points", readPoints(attributeText(shaped, "points")));
         } else if (std::strcmp(shape, "polyline") == 0) {
-            object.emplace("polylinePoints", Value(readPoints(attributeText(shaped, "points"))));
+            putField(object, "polylinePoints", readPoints(attributeText(shaped, "points")));
         } else if (std::strcmp(shape, "text") == 0) {
-            object.emplace("text", Value(shaped->GetText() ? shaped->GetText() : ""));
+            putField(object, "text", shaped->GetText() ? shaped->GetText() : "");
         }
     }
     readPropertiesInto(element, object, true);
