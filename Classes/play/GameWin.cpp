@@ -142,6 +142,9 @@ void GameWin::setup() {
     popInStars(states);
     storeResult(states);
 
+    // Coins still on their way to the counter belong to this run's balance; they land before a
+    // challenge pays out, since the counter can only lift the balance up to its own value.
+    if (_world) _world->landFlyingCoins();
     ChallengeMap challenge = hud ? hud->getChalenge() : ChallengeMap();
     if (!challenge.empty()) {
         setVisible(false);
@@ -150,8 +153,6 @@ void GameWin::setup() {
         setVisible(true);
         loadUIFriendScore();
     }
-    // Coins still on their way to the counter belong to this run's balance.
-    if (_world) _world->landFlyingCoins();
     UserData::share()->save();
 }
 

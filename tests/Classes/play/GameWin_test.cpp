@@ -219,6 +219,29 @@ TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
     EXPECT_EQ(reloaded()->getCoin(), 13);
 }
 
+TEST_F(GameWinTest, CoinsInFlightCountBesideAWonChallengesPayout) {
+    UserData::share()->setCoin(10);  // what is left after the stake of 20
+    ChallengeMap challenge{{"score", engine::Value(50)},
+                           {"bet", engine::Value(20)},
+                           {"ava", engine::Value("av2.png")},
+                           {"name", engine::Value("Lin")},
+                           {"no", engine::Value(2)}};
+    startRun(100, {}, challenge);
+    for (int i = 0; i < 3; ++i) {
+        engine::SkeletonAnimation* coin =
+            SkeletonRendererCache::share()->getSkeletonAnimation("tien");
+        coin->setPosition(600, 300);
+        world()->getMapNode()->addChild(coin);
+        world()->addGolds("tien", coin);
+    }
+    ASSERT_EQ(world()->getFlyingCoins().size(), 3u);
+    openWin();
+    // The three coins of the run, the stake back and five times the stake won.
+    EXPECT_EQ(UserData::share()->getCoin(), 10 + 3 + 6 * 20);
+    frames(120);
+    EXPECT_EQ(reloaded()->getCoin(), 10 + 3 + 6 * 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, CoinsInFlight, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Won" : "Lost"; });
 
