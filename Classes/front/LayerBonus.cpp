@@ -3,6 +3,7 @@
 #include "common/LayoutHelpers.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/UserDefault.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
 #include "play/EndScreen.h"
@@ -75,7 +76,10 @@ void LayerBonus::buyBtnCallback(engine::ui::Widget* button) {
     if (_reward == 50) data->saveRewardTime(LUNCH_SLOT, true);
     if (_reward == 100) data->saveRewardTime(DINNER_SLOT, true);
     data->setCoin(data->getCoin() + _reward);
+    // The coins and the claim are written together: a game killed after the claim must neither
+    // lose the coins nor offer the same time bonus again.
     data->save();
+    engine::UserDefault::getInstance()->flush();
     closeBtnCallBack(nullptr, engine::ui::Widget::TouchEventType::ENDED);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/UserDefault.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/GameAnalytics.h"
@@ -145,7 +146,9 @@ void LayerDailyBonus::claim(int index, engine::Node* cell) {
     DailyEvents::getInstance()->setDailySignInBonusDay();
     setSignInNumber(index + 1);
     reward(index + 1);
+    // The day's claim is written with its reward, so a game killed now cannot pay it twice.
     UserData::share()->save();
+    engine::UserDefault::getInstance()->flush();
     GameAnalytics::addDesignEvent("DailyBonus", index);
 }
 

@@ -141,10 +141,10 @@ void GameWin::setup() {
     UserData::share()->saveDataGameToServer();
     popInStars(states);
     storeResult(states);
-
     // Coins still on their way to the counter belong to this run's balance; they land before a
-    // challenge pays out, since the counter can only lift the balance up to its own value.
+    // won challenge adds its payout, which the balance then no longer follows the counter past.
     if (_world) _world->landFlyingCoins();
+
     ChallengeMap challenge = hud ? hud->getChalenge() : ChallengeMap();
     if (!challenge.empty()) {
         setVisible(false);

@@ -16,12 +16,17 @@
             << (output).substr(0, 8000);                      \
     } while (0)
 
+// The runs that reach the level map start at ten in the morning, when no coin bonus is due, so
+// no bonus popup can cover a scripted tap whatever the hour the tests run at.
+const char* const kStartTime = "2026-12-28 10:00";
+
 class HostRunTest : public EngineTest {};
 
 TEST_F(HostRunTest, ANewPlayerGoesFromTheWelcomeScreenThroughTheFirstLevelToTheLevelMap) {
-    std::string output = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "35",
-                                  "--script", fixturesDir() + "/host/first_run.txt", "--taps",
-                                  fixturesDir() + "/level/taps/lv_1.txt"});
+    std::string output =
+        runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",
+                 "35", "--script", fixturesDir() + "/host/first_run.txt", "--taps",
+                 fixturesDir() + "/level/taps/lv_1.txt"});
     std::vector<std::string> expected = {"scene: LayerWelcome",
                                          "scene: MenuLayer",
                                          "audio: play sound/click.wav",
@@ -51,22 +56,25 @@ TEST_F(HostRunTest, TheLevelShortcutStartsTheLevelAtOnceAndTheScriptSendsTheAppA
 }
 
 TEST_F(HostRunTest, ALevelWonFromTheMapOpensTheNextAndTheMusicSwitchOutlivesARestart) {
-    std::string lost = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "16",
-                                "--script", fixturesDir() + "/host/lose_level_1.txt"});
+    std::string lost =
+        runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",
+                 "16", "--script", fixturesDir() + "/host/lose_level_1.txt"});
     EXPECT_IN_ORDER(lost, {"scene: GameLayer", "screen: GameOver", "scene: LevelMapLayer",
                            "map: map 1, open levels 1 (0 stars)\n"});
 
-    std::string won = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "42",
-                               "--script", fixturesDir() + "/host/map_play_level_1.txt", "--taps",
-                               fixturesDir() + "/level/taps/lv_1.txt"});
+    std::string won =
+        runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",
+                 "42", "--script", fixturesDir() + "/host/map_play_level_1.txt", "--taps",
+                 fixturesDir() + "/level/taps/lv_1.txt"});
     EXPECT_IN_ORDER(won, {"scene: LevelMapLayer", "map: map 1, open levels 1 (0 stars)\n",
                           "screen: LayerLevelInfo", "scene: LoadingLayer", "scene: GameLayer",
                           "the hero passed the win line", "screen: GameWin", "scene: LevelMapLayer",
                           "map: map 1, open levels 1 (3 stars), 2 (0 stars)\n",
                           "screen: LayerSetting", "audio: play sound/click.wav"});
 
-    std::string again = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "5",
-                                 "--script", fixturesDir() + "/host/lose_level_1.txt"});
+    std::string again =
+        runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",
+                 "5", "--script", fixturesDir() + "/host/lose_level_1.txt"});
     EXPECT_NE(again.find("map: map 1, open levels 1 (3 stars), 2 (0 stars)"), std::string::npos)
         << again;
     EXPECT_NE(won.find("bg_music_menu"), std::string::npos);

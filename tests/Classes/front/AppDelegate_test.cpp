@@ -1,5 +1,8 @@
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,18 @@ std::vector<std::string>& launchLog() {
     return log;
 }
 
+const char* const kAppId = "4100000000000017";
+const char* const kSecret = "5ec7e75ec7e75ec7e75ec7e75ec7e75e";
+const char* const kApiKey = "a91a91a91a91a91a91a91a91a91a91a9";
+const char* const kTextureKey = "0badc0de1badc0de2badc0de3badc0de";
+
+// The variables through which a build gives its own values: a developer who keeps them in the
+// environment runs these tests all the same.
+const char* const kBuildVariables[] = {
+    "PEBBLECREST_FACEBOOK_APP_ID", "PEBBLECREST_FACEBOOK_APP_SECRET", "PEBBLECREST_SCORE_API_KEY",
+    "PEBBLECREST_TEXTURE_KEY",     BuildSettings::FILE_VARIABLE,
+};
+
 class RecordingAgent : public FacebookAgent {
 public:
     void setAppId(const std::string& id) override {
@@ -50,10 +65,13 @@ public:
     }
 };
 
+// Records only whether the key is the file's: a key never goes into a test's output.
 class RecordingClient : public ProtocolUser {
 public:
     void setApiKey(const std::string& key) override {
-        launchLog().push_back("score client " + key + ": " + launchState());
+        launchLog().push_back(std::string("score client ") +
+                              (key == kApiKey ? "the file's key" : "another key") + ": " +
+                              launchState());
         ProtocolUser::setApiKey(key);
     }
 };
@@ -71,17 +89,17 @@ private:
     mutable bool _read = false;
 };
 
-const char* const kAppId = "4100000000000017";
-const char* const kSecret = "5ec7e75ec7e75ec7e75ec7e75ec7e75e";
-const char* const kApiKey = "a91a91a91a91a91a91a91a91a91a91a9";
-const char* const kTextureKey = "0badc0de1badc0de2badc0de3badc0de";
-
 }  // namespace
 
 class AppDelegateTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        for (const char* variable : kBuildVariables) {
+            const char* value = std::getenv(variable);
+            _saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(variable);
+        }
         launchLog().clear();
         engine::TextureArchive::resetForTest();
         KrZovoDozodaMoreInters::_showRate = 3;
@@ -96,10 +114,17 @@ protected:
     void TearDown() override {
         BuildSettings::setFile("");
         engine::TextureArchive::resetForTest();
+        for (size_t i = 0; i < _saved.size(); ++i) {
+            if (_saved[i])
+                setenv(kBuildVariables[i], _saved[i]->c_str(), 1);
+            else
+                unsetenv(kBuildVariables[i]);
+        }
         GameTest::TearDown();
     }
 
     std::string _settingsFile;
+    std::vector<std::optional<std::string>> _saved;
 };
 
 TEST_F(AppDelegateTest, LaunchConfiguresTheServicesThenTheEngineThenOpensTheWelcomeScreen) {
@@ -112,10 +137,10 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheServicesThenTheEngineThenOpensTheWelc
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     EXPECT_EQ(launchLog(), (std::vector<std::string>{
                                std::string("facebook ") + kAppId + ": paths 0",
-                               std::string("score client ") + kApiKey + ": paths 0",
+                               "score client the file's key: paths 0",
                                "first scene: paths 3 interval design rate key",
                            }));
-    EXPECT_EQ(FacebookAgent::getInstance()->getAppSecret(), kSecret);
+    EXPECT_TRUE(FacebookAgent::getInstance()->getAppSecret() == kSecret);
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(),
               (std::vector<std::string>{"../../Resources", "../../Resources/res",
                                         "../../Resources/cos"}));
@@ -158,12 +183,12 @@ TEST_F(AppDelegateTest, TheEnvironmentWinsOverTheSettingsFile) {
     BuildSettings settings = BuildSettings::load(_settingsFile);
     unsetenv("PEBBLECREST_SCORE_API_KEY");
     unsetenv("PEBBLECREST_FACEBOOK_APP_ID");
-    EXPECT_EQ(settings.scoreApiKey, "e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7");
+    EXPECT_TRUE(settings.scoreApiKey == "e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7e7");
     EXPECT_EQ(settings.facebookAppId, "");  // set, though empty
-    EXPECT_EQ(settings.facebookAppSecret, kSecret);
+    EXPECT_TRUE(settings.facebookAppSecret == kSecret);
     // Nothing given anywhere: empty values and an all-zero key.
     BuildSettings none = BuildSettings::load(writableDir() + "absent.txt");
-    EXPECT_EQ(none.facebookAppSecret, "");
+    EXPECT_TRUE(none.facebookAppSecret.empty());
     EXPECT_EQ(none.textureKey, (std::array<uint32_t, 4>{}));
 }
 
@@ -219,4 +244,39 @@ TEST_F(AppDelegateTest, BackgroundStopsFramesAndMusicAndForegroundBringsThemBack
     app.applicationDidEnterBackground();
     app.applicationWillEnterForeground();
     EXPECT_EQ(engine::AudioEngine::getState(music), engine::AudioEngine::AudioState::PAUSED);
+}
+
+// A build that keeps its own values in the environment runs the launch tests above in a copy of
+// this program: they pass, and their output carries none of the values.
+TEST(AppDelegateBuildValues, StayOutOfTheLaunchTestsAndTheirOutput) {
+    const std::string secret = "c0ffee00c0ffee00c0ffee00c0ffee00";
+    const std::string apiKey = "feedfacefeedfacefeedfacefeedface";
+    const std::string textureKey = "deadbeefdeadbeefdeadbeefdeadbeef";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command =
+        "env PEBBLECREST_FACEBOOK_APP_ID=7700000000000077"
+        " PEBBLECREST_FACEBOOK_APP_SECRET=" +
+        secret + " PEBBLECREST_SCORE_API_KEY=" + apiKey + " PEBBLECREST_TEXTURE_KEY=" + textureKey +
+        " '" + self + "' --gtest_filter='AppDelegateTest.*:*AppDelegateDesignSize.*' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    size_t read;
+    while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
+    int status = pclose(pipe);
+    // Should anything fail, the output is shown with the values blanked out.
+    const std::vector<std::string> values = {secret, apiKey, textureKey, "deadbeef"};
+    bool leaked = false;
+    std::string shown = output;
+    for (const std::string& value : values) {
+        for (size_t at = shown.find(value); at != std::string::npos; at = shown.find(value)) {
+            leaked = true;
+            shown.replace(at, value.size(), "<value>");
+        }
+    }
+    EXPECT_FALSE(leaked) << shown;
+    EXPECT_EQ(status, 0) << shown;
+    EXPECT_NE(output.find("[       OK ] AppDelegateTest.LaunchConfigures"), std::string::npos)
+        << shown;
 }

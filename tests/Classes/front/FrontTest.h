@@ -4,6 +4,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "front/LevelMapLayer.h"
@@ -28,6 +29,13 @@ protected:
         layer->setup();
         frames(1);
         return layer;
+    }
+
+    // The process is killed: what the settings store did not write yet is gone, the singletons
+    // are made anew; the writable directory and the clock stay.
+    void killed() {
+        engine::UserDefault::dropInstanceForTest();
+        resetGameSingletons();
     }
 
     void writeFile(const std::string& name, const std::string& text) {

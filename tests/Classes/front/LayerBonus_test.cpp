@@ -78,8 +78,9 @@ TEST_F(LayerBonusTest, AClaimPaysTheAmountSavesItAtOnceAndCloses) {
     advance(0.15);
     EXPECT_EQ(sceneChild("LayerBonus"), nullptr);
 
-    // The player leaves on the map: the coins and the claim were already written.
-    restart();
+    // The game is killed on the map: the coins and the claim were already written, so the
+    // bonus pays once.
+    killed();
     UserData::share()->Load();
     EXPECT_EQ(UserData::share()->getCoin(), 170);
     EXPECT_TRUE(UserData::share()->isRewardTime(1));

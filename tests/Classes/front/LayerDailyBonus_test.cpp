@@ -76,9 +76,10 @@ TEST_F(LayerDailyBonusTest, OneClaimADaySavedAtOnce) {
     tap(popup->getClaimButton());
     EXPECT_EQ(UserData::share()->getCoin(), 20);
 
-    restart();
+    killed();  // the claim and its coins were written at once
     UserData::share()->Load();
     EXPECT_EQ(UserData::share()->getCoin(), 20);
+    EXPECT_EQ(DailyEvents::getInstance()->getSignInBonusDayNumber(), 1);
 
     // Opened again the same day: the claimed cell is dark and the button is off.
     runEmptyScene();

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,16 @@ protected:
         return out;
     }
     static std::string body(const Exchange& e) { return std::string(e.body.begin(), e.body.end()); }
-    // Types a name into the popup's text box and closes the keyboard.
-    void typeName(LayerSetting* popup, const std::string& name) {
+    // Types a name into the popup's text box and closes the keyboard; `beforeReply` runs before
+    // the server's answer is delivered.
+    void typeName(LayerSetting* popup, const std::string& name,
+                  const std::function<void()>& beforeReply = {}) {
         tap(findWidget(popup, "btn_edit"));
         ASSERT_TRUE(popup->getTextBox()->isAttached());
         popup->getTextBox()->setString("");
         engine::ui::TextField::typeOnKeyboard(name);
         engine::ui::TextField::closeKeyboard();
+        if (beforeReply) beforeReply();
         settle();
     }
 };
@@ -113,10 +117,10 @@ TEST_F(LayerSettingTest, TheSentNameIsStoredOnlyWhenTheServerAcceptsIt) {
     EXPECT_EQ(UserData::share()->getNameFacebook(), "Old");
 
     writeStatus = 200;
-    typeName(popup, "Kim");
-    // The box changes again before the reply: what is stored is what was sent.
-    popup->getTextBox()->setString("Later");
-    settle();
+    typeName(popup, "Kim", [&] {
+        // The box changes again before the reply: what is stored is what was sent.
+        popup->getTextBox()->setString("Later");
+    });
     EXPECT_EQ(UserData::share()->getNameFacebook(), "Kim");
 }
 
