@@ -128,6 +128,17 @@ TEST_F(ChallengePopup, AcceptingTakesTheBetAndStartsTheLevelWithTheChallenge) {
     EXPECT_EQ(UserData::share()->getCoin(), 250);
 }
 
+TEST_F(ChallengePopup, AcceptingWhileTheLevelPopupStartsItsLevelTakesNothing) {
+    LayerLevelInfo* info = LayerLevelInfo::create();
+    ASSERT_NE(info, nullptr);
+    info->loadInfo(3);
+    info->addToCurrentScene();
+    LayerChallenge* popup = open(1, 300);
+    info->cb_play(nullptr, ChallengeMap());  // play was pressed: the curtain is closing
+    press(popup, "btn_ok");
+    EXPECT_EQ(UserData::share()->getCoin(), 300);
+}
+
 TEST_F(ChallengePopup, CoinLabelFollowsTheBalance) {
     LayerChallenge* popup = open(3, 100);
     EXPECT_EQ(textOf(layout(popup), {"coinBg", "lbCoin"}), "100");
