@@ -5,6 +5,7 @@
 #include "front/LayerLevelInfo.h"
 #include "front/LoadingLayer.h"
 #include "services/UserData.h"
+#include "social/Avatar.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ protected:
         return enabled(layout(popup), {"board", button});
     }
 };
+
+TEST(AvatarSource, UpToTenCharactersNamesASpriteFrameLongerAFile) {
+    EXPECT_TRUE(isSpriteFrameAvatar("av7.png"));
+    EXPECT_TRUE(isSpriteFrameAvatar("av1234.png"));  // ten characters
+    EXPECT_FALSE(isSpriteFrameAvatar("av12345.png"));
+    EXPECT_FALSE(isSpriteFrameAvatar("/data/pictures/501.png"));
+}
 
 TEST_F(ChallengePopup, RankThreeSteppingUpToTheMaximumBet) {
     LayerChallenge* popup = open(3, 100);
