@@ -168,6 +168,9 @@ void FriendScoreNode::loadFriendScore_facebook() {
     if (_loadFB) return;
     _loadFB = true;
     std::vector<std::string> ids = agent->getOnlyFriendIDs({});
+    // The score server reads at most MAX_ASKED_IDS ids in one request: the first friends, and
+    // the player last.
+    if (ids.size() >= MAX_ASKED_IDS) ids.resize(MAX_ASKED_IDS - 1);
     ids.push_back(agent->getUserID());
     // One row per player asked about at most.
     size_t most = ids.size();

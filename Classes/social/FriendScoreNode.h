@@ -26,6 +26,9 @@ public:
     bool init() override;
     using Row = std::map<std::string, std::string>;
 
+    // The most player ids the friends tab asks the score server about in one request.
+    static constexpr size_t MAX_ASKED_IDS = 200;
+
     static FriendScoreNode* create();  // autoreleased, null when the layout is missing
     static bool have();                // whether the running scene shows one
     void addToCurrentScene();

@@ -65,6 +65,18 @@ protected:
         for (const std::string& url : _urls) count += url.find(fragment) != std::string::npos;
         return count;
     }
+    std::string lastUrlWith(const std::string& fragment) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        for (auto it = _urls.rbegin(); it != _urls.rend(); ++it)
+            if (it->find(fragment) != std::string::npos) return *it;
+        return "";
+    }
+    static size_t countIds(const std::string& url) {
+        size_t count = 0;
+        for (size_t at = url.find("fbid"); at != std::string::npos; at = url.find("fbid", at + 1))
+            ++count;
+        return count;
+    }
     static engine::ui::ListView* globalList(FriendScoreNode* panel) {
         return dynamic_cast<engine::ui::ListView*>(find(panel, {"csb", "fbLogin", "listView"}));
     }
@@ -80,20 +92,21 @@ protected:
     }
 
     // Signs in as "Ann" (501) with the friends "Bo" (5) and "Cy" (6).
-    void signInWithTwoFriends() {
+    static sdkbox::FBGraphUser user(const std::string& id, const std::string& name) {
+        sdkbox::FBGraphUser friendUser;
+        friendUser.setUserId(id);
+        friendUser.setName(name);
+        return friendUser;
+    }
+    // Signs the player "501" ("Ann") in through the scripted plugin, with these friends.
+    void signIn(const std::vector<sdkbox::FBGraphUser>& friends) {
         engine::FacebookStandIn* plugin = engine::FacebookStandIn::getInstance();
         engine::FacebookStandIn::Account me;
         me.userId = "501";
         me.accessToken = "token";
         me.name = "Ann";
         plugin->setAccount(me);
-        auto user = [](const char* id, const char* name) {
-            sdkbox::FBGraphUser friendUser;
-            friendUser.setUserId(id);
-            friendUser.setName(name);
-            return friendUser;
-        };
-        plugin->setFriends({user("5", "Bo"), user("6", "Cy")});
+        plugin->setFriends(friends);
         SocialSettings::setForTest(
             {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
         FacebookAgent::getInstance()->init("app", "secret");
@@ -102,6 +115,7 @@ protected:
         for (int i = 0; i < 12; ++i) deliver();
         ASSERT_TRUE(FacebookAgent::getInstance()->isLoggedIn());
     }
+    void signInWithTwoFriends() { signIn({user("5", "Bo"), user("6", "Cy")}); }
 
     static engine::ui::ListView* friendList(FriendScoreNode* panel) {
         return dynamic_cast<engine::ui::ListView*>(
@@ -269,7 +283,17 @@ TEST_F(LeaderboardPanel, FriendsTabListsFriendsAndThePlayerByTheirFacebookNames)
     EXPECT_FALSE(shown(rows[0], {"Panel_1"}));
     EXPECT_TRUE(shown(rows[1], {"Panel_1"}));
     for (engine::Node* row : rows) EXPECT_FALSE(shown(row, {"btn_challenge"}));
-    engine::FacebookStandIn::resetForTest();
+}
+
+TEST_F(LeaderboardPanel, TheFriendsTabAsksAboutNoMorePlayersThanTheServerReads) {
+    std::vector<sdkbox::FBGraphUser> friends;
+    for (int i = 0; i < 300; ++i) friends.push_back(user("f" + std::to_string(i), "F"));
+    signIn(friends);
+    reply = "[]";
+    open(4, false);
+    std::string asked = lastUrlWith("level=4");
+    EXPECT_EQ(countIds(asked), FriendScoreNode::MAX_ASKED_IDS);
+    EXPECT_NE(asked.find("501"), std::string::npos);  // the player is always asked about
 }
 
 // A server that answers with far more rows than players were asked about, or with long names,
