@@ -17,29 +17,19 @@ namespace {
 using KeyCode = engine::EventKeyboard::KeyCode;
 
 bool keyCodeOf(SDL_Keycode key, int& code) {
-    switch (key) {
-        case SDLK_LEFT:
-            code = int(KeyCode::KEY_LEFT_ARROW);
+    static const struct {
+        SDL_Keycode key;
+        KeyCode code;
+    } keys[] = {{SDLK_LEFT, KeyCode::KEY_LEFT_ARROW}, {SDLK_RIGHT, KeyCode::KEY_RIGHT_ARROW},
+                {SDLK_UP, KeyCode::KEY_UP_ARROW},     {SDLK_DOWN, KeyCode::KEY_DOWN_ARROW},
+                {SDLK_RETURN, KeyCode::KEY_ENTER},    {SDLK_KP_ENTER, KeyCode::KEY_ENTER},
+                {SDLK_ESCAPE, KeyCode::KEY_BACK}};
+    for (const auto& k : keys)
+        if (k.key == key) {
+            code = int(k.code);
             return true;
-        case SDLK_RIGHT:
-            code = int(KeyCode::KEY_RIGHT_ARROW);
-            return true;
-        case SDLK_UP:
-            code = int(KeyCode::KEY_UP_ARROW);
-            return true;
-        case SDLK_DOWN:
-            code = int(KeyCode::KEY_DOWN_ARROW);
-            return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            code = int(KeyCode::KEY_ENTER);
-            return true;
-        case SDLK_ESCAPE:
-            code = int(KeyCode::KEY_BACK);
-            return true;
-        default:
-            return false;
-    }
+        }
+    return false;
 }
 
 engine::Vec2 toDesign(int x, int y, const engine::Size& window, const engine::Size& design) {

@@ -141,6 +141,9 @@ void GameWin::setup() {
     UserData::share()->saveDataGameToServer();
     popInStars(states);
     storeResult(states);
+    // Coins still on their way to the counter belong to this run's balance; they land before a
+    // won challenge adds its payout, which the balance then no longer follows the counter past.
+    if (_world) _world->landFlyingCoins();
 
     ChallengeMap challenge = hud ? hud->getChalenge() : ChallengeMap();
     if (!challenge.empty()) {
@@ -150,8 +153,6 @@ void GameWin::setup() {
         setVisible(true);
         loadUIFriendScore();
     }
-    // Coins still on their way to the counter belong to this run's balance.
-    if (_world) _world->landFlyingCoins();
     UserData::share()->save();
 }
 

@@ -15,6 +15,7 @@
 #include "services/SdkboxAgent.h"
 #include "services/Sound.h"
 #include "services/UserData.h"
+#include "social/DisplayName.h"
 #include "social/FacebookAgent.h"
 #include "social/LayerChallenge.h"
 #include "social/ProtocolUser.h"
@@ -29,6 +30,8 @@ constexpr int kChallengeZOrder = 11;
 constexpr int kNameCount = 200;
 constexpr int kCups = 3;
 const char* const kGlobalRows = "5";
+// The server may list more rows than asked for; a reply far longer than that is not shown whole.
+constexpr size_t kMostGlobalRows = 50;
 
 using TouchEventType = engine::ui::Widget::TouchEventType;
 using Row = FriendScoreNode::Row;
@@ -166,10 +169,12 @@ void FriendScoreNode::loadFriendScore_facebook() {
     _loadFB = true;
     std::vector<std::string> ids = agent->getOnlyFriendIDs({});
     ids.push_back(agent->getUserID());
+    // One row per player asked about at most.
+    size_t most = ids.size();
     ProtocolUser::getInstance()->getDataGame(
         this, ids, ProtocolUser::Pairs{{"level", std::to_string(_level)}},
-        [this](bool succeeded, const ProtocolUser::Rows& rows) {
-            if (succeeded) fillFriendRows(rows);
+        [this, most](bool succeeded, const ProtocolUser::Rows& rows) {
+            if (succeeded) fillFriendRows(rows, most);
         });
 }
 
@@ -207,17 +212,18 @@ engine::ui::Widget* FriendScoreNode::addRow(engine::ui::ListView* list, int rank
     return item;
 }
 
-void FriendScoreNode::fillFriendRows(const std::vector<Row>& rows) {
+void FriendScoreNode::fillFriendRows(const std::vector<Row>& rows, size_t most) {
     FacebookAgent* agent = FacebookAgent::getInstance();
     std::string ownId = agent->getUserID();
     checkSentScoreToServer(ownId, rows);
     int rank = 0;
     for (const Row& row : rows) {
+        if (static_cast<size_t>(rank) >= most) return;
         FacebookAgent::FBGraphUser user = agent->getFriendWithUserId(column(row, "fbid"));
         if (user.uid.empty()) continue;
         engine::ui::Widget* item = addRow(_friendList, rank++, row);
         if (!item) return;
-        setText(item, "name", user.name);
+        setText(item, "name", cleanDisplayName(user.name));
         showNode(item, "Panel_1", column(row, "fbid") == ownId);
         showNode(item, "btn_challenge", false);
         showFriendAvatar(item, user.uid, user.pictureURL);
@@ -251,6 +257,7 @@ void FriendScoreNode::fillGlobalRows(const std::vector<Row>& rows) {
     checkSentScoreToServer(ownId, rows);
     int rank = 0;
     for (const Row& row : rows) {
+        if (static_cast<size_t>(rank) >= kMostGlobalRows) return;
         engine::ui::Widget* item = addRow(_globalList, rank, row);
         if (!item) return;
         ++rank;
@@ -271,13 +278,14 @@ void FriendScoreNode::fillGlobalRows(const std::vector<Row>& rows) {
             showNode(item, "btn_challenge", false);
         } else {
             showNode(item, "Panel_1", false);
-            const std::string& name = column(row, "name");
+            // Names come from other players: shown, and handed to a challenge, cleaned.
+            std::string name = cleanDisplayName(column(row, "name"));
             if (!name.empty())
                 binding.displayName = name;
             else if (binding.avatarIndex >= 0)
                 binding.displayName = game_name[binding.avatarIndex];
             else
-                binding.displayName = "User_" + column(row, "id");
+                binding.displayName = cleanDisplayName("User_" + column(row, "id"));
             setText(item, "name", binding.displayName);
         }
         settleGlobalAvatar(binding, row);

@@ -56,7 +56,7 @@ public:
 private:
     struct GlobalRowBinding;
 
-    void fillFriendRows(const std::vector<Row>& rows);
+    void fillFriendRows(const std::vector<Row>& rows, size_t most);
     void fillGlobalRows(const std::vector<Row>& rows);
     engine::ui::Widget* addRow(engine::ui::ListView* list, int rank, const Row& row);
     void showFriendAvatar(engine::ui::Widget* rowNode, const std::string& userId,

@@ -204,7 +204,8 @@ void LayerChallenge::buyBtnCallback(engine::Ref*, TouchEventType event) {
     data->setPlayedChallenge(true);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     auto* info = scene ? scene->getChildByName<LayerLevelInfo*>("LayerLevelInfo") : nullptr;
-    if (info && _step > 0 && data->getCoin() >= _bet) {
+    // A level popup already starting its level would drop this one: then nothing is staked.
+    if (info && !info->isStarting() && _step > 0 && data->getCoin() >= _bet) {
         data->setCoin(data->getCoin() - _bet);
         // The stake is gone from the balance the moment it is taken: keep it so on disk too.
         data->save();

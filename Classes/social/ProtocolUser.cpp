@@ -268,6 +268,7 @@ void ProtocolUser::post(void* owner, const std::string& url, const std::string& 
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(checkedUrl(url));
     request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setMaxBodySize(MAX_REPLY_BYTES);
     request->setBody(body);
     request->setResponseCallback([reply](engine::HttpClient*, engine::HttpResponse* response) {
         reply(succeeded(response));
@@ -280,6 +281,7 @@ void ProtocolUser::get(void* owner, const std::string& url, ReadCallback callbac
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl(checkedUrl(url));
     request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setMaxBodySize(MAX_REPLY_BYTES);
     request->setResponseCallback([ticket, callback = std::move(callback)](
                                      engine::HttpClient*, engine::HttpResponse* response) {
         if (!registry()->haveClassName(ticket) || !callback) return;

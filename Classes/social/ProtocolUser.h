@@ -27,6 +27,10 @@ public:
     using Completion = std::function<void(bool succeeded)>;
     using ReadCallback = std::function<void(bool succeeded, const Rows& rows)>;
 
+    // The largest reply taken from the server; a longer one fails like no reply. The server
+    // answers a hundred rows at most, a few kilobytes.
+    static constexpr size_t MAX_REPLY_BYTES = 512u << 10;
+
     static ProtocolUser* getInstance();
     // Installs a stand-in (the caller's reference passes to it); null brings back the default.
     static void setInstanceForTest(ProtocolUser* client);

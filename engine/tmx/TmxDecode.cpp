@@ -33,7 +33,7 @@ const Base64Table& base64Table() {
 
 }  // namespace
 
-bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+bool decodeBase64(std::string_view text, std::vector<uint8_t>& out) {
     const Base64Table& table = base64Table();
     out.clear();
     out.reserve(text.size() * 3 / 4);
@@ -98,7 +98,7 @@ bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vecto
     return true;
 }
 
-bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out) {
+bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
     out.clear();
     const char* p = text.data();
     const char* const end = p + text.size();

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -8,7 +8,7 @@ namespace engine {
 // Decoders for tile-layer data. Each returns false on input it cannot decode completely.
 
 // Standard Base64; whitespace between characters (the editor wraps lines) is skipped.
-bool decodeBase64(const std::string& text, std::vector<uint8_t>& out);
+bool decodeBase64(std::string_view text, std::vector<uint8_t>& out);
 // A zlib or gzip stream (told apart by its header), inflated whole; false as soon as it would
 // grow past `limit` bytes, so a hostile stream cannot exhaust memory.
 bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
@@ -16,6 +16,6 @@ bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector
 // past `limit` bytes.
 bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
 // Unsigned decimal numbers separated by commas and whitespace.
-bool parseCsvGids(const std::string& text, std::vector<uint32_t>& out);
+bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out);
 
 }  // namespace engine

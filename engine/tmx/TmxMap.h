@@ -30,7 +30,9 @@ namespace engine {
 // template that cannot be read, or any layer's data cannot be decoded to exactly width x
 // height gids: a level read half-way would play wrongly, so nothing is kept. A layer tile
 // that no tileset holds is logged as a warning (once per layer): the map still plays, but its
-// tiles and the tile table disagree.
+// tiles and the tile table disagree. Tile animations, layer offsets, parallax factors, layer
+// opacity and tint colours are not kept: such a map still loads, and each of these it uses is
+// logged once as a warning naming the file.
 class TmxMap : public Node {
 public:
     static TmxMap* create(const std::string& path);  // autoreleased; looked up by the search paths

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -83,8 +86,10 @@ struct TmxReader::ObjectAttributes {
             {"rotation", &ObjectAttributes::rotation},
             {"template", &ObjectAttributes::templateFile}};
         for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            const char* attribute = a->Name();
             for (const auto& [name, field] : kFields) {
-                if (std::strcmp(a->Name(), name) == 0) {
+                // The first letter tells most names apart without a call.
+                if (*attribute == *name && std::strcmp(attribute, name) == 0) {
                     this->*field = a->Value();
                     break;
                 }
@@ -106,6 +111,14 @@ struct TmxReader::ObjectAttributes {
 };
 
 namespace {
+
+// Builds the value in its map entry: objects hold a dozen fields each, and a map holds
+// hundreds of objects, so no temporary value is made, moved and destroyed per field.
+template <typename T>
+void putField(ValueMap& map, const char* name, T&& value) {
+    map.emplace(std::piecewise_construct, std::forward_as_tuple(name),
+                std::forward_as_tuple(std::forward<T>(value)));
+}
 
 void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keepExisting = false);
 
@@ -147,7 +160,8 @@ void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keep
         }
         if (!value) value = p->GetText() ? p->GetText() : "";
         if (keepExisting) {
-            if (!properties.count(name)) properties.emplace(name, typedValue(p, type, value));
+            auto [entry, added] = properties.try_emplace(name);
+            if (added) entry->second = typedValue(p, type, value);
         } else {
             properties.insert_or_assign(name, typedValue(p, type, value));
         }
@@ -175,8 +189,8 @@ ValueVector readPoints(const char* text) {
         const char* comma = std::find(p, pairEnd, ',');
         ValueMap point;
         point.reserve(2);
-        point.emplace("x", Value(parseFloat(p, comma)));
-        point.emplace("y", Value(comma == pairEnd ? 0.0f : parseFloat(comma + 1, pairEnd)));
+        putField(point, "x", parseFloat(p, comma));
+        putField(point, "y", comma == pairEnd ? 0.0f : parseFloat(comma + 1, pairEnd));
         points.emplace_back(std::move(point));
         p = pairEnd;
     }
@@ -228,7 +242,7 @@ bool loadDocument(const std::string& mapPath, const char* what, const std::strin
 // The tileset's own attributes and picture, from a <tileset> element of the map or the root of a
 // .tsx file; `baseDir` is the directory of the file holding the element.
 bool readTilesetBody(const XMLElement* element, const std::string& baseDir, const std::string& path,
-                     TmxTileset& out) {
+                     TmxTileset& out, bool& animated) {
     out.name = attributeText(element, "name");
     out.tileSize =
         Size(attributeFloat(element, "tilewidth"), attributeFloat(element, "tileheight"));
@@ -278,6 +292,7 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
     }
     for (const XMLElement* tile = element->FirstChildElement("tile"); tile;
          tile = tile->NextSiblingElement("tile")) {
+        if (tile->FirstChildElement("animation")) animated = true;
         ValueMap properties = readProperties(tile);
         if (!properties.empty()) {
             out.tileProperties[out.firstGid + attributeInt(tile, "id", 0)] = std::move(properties);
@@ -288,14 +303,14 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
 
 // A <tileset> element: the tileset itself, or a reference to a .tsx file.
 bool readTileset(const XMLElement* element, const std::string& baseDir, const std::string& path,
-                 TmxTileset& out) {
+                 TmxTileset& out, bool& animated) {
     out.firstGid = attributeInt(element, "firstgid", 0);
     if (out.firstGid <= 0) {
         logError("tile map %s: a tileset has no usable first gid", path.c_str());
         return false;
     }
     const char* source = element->Attribute("source");
-    if (!source) return readTilesetBody(element, baseDir, path, out);
+    if (!source) return readTilesetBody(element, baseDir, path, out, animated);
     out.source = resolveAgainst(baseDir, source);
     XMLDocument document;
     if (!loadDocument(path, "tileset", out.source, document)) return false;
@@ -304,7 +319,7 @@ bool readTileset(const XMLElement* element, const std::string& baseDir, const st
         logError("tile map %s: tileset file %s holds no tileset", path.c_str(), out.source.c_str());
         return false;
     }
-    return readTilesetBody(root, directoryOf(out.source), path, out);
+    return readTilesetBody(root, directoryOf(out.source), path, out, animated);
 }
 
 // The shape child of an object, as the editor writes it; null for a rectangle or a tile.
@@ -321,6 +336,20 @@ const XMLElement* shapeElement(const XMLElement* object, const char*& shape) {
     return nullptr;
 }
 
+// What a layer, object group or group folder may carry that the map does not keep, by its
+// attribute and the value that means "nothing to keep".
+struct IgnoredAttribute {
+    const char* attribute;
+    float neutral;
+    TmxReader::Ignored feature;
+};
+
+const IgnoredAttribute kIgnoredAttributes[] = {
+    {"offsetx", 0, TmxReader::LAYER_OFFSET}, {"offsety", 0, TmxReader::LAYER_OFFSET},
+    {"parallaxx", 1, TmxReader::PARALLAX},   {"parallaxy", 1, TmxReader::PARALLAX},
+    {"opacity", 1, TmxReader::OPACITY},      {"tintcolor", NAN, TmxReader::TINT},
+};
+
 }  // namespace
 
 TmxReader::TmxReader(TmxMap& map, const std::string& path) : _map(map), _path(path) {}
@@ -331,6 +360,26 @@ TmxReader::Template::~Template() = default;
 bool TmxReader::refuse(const char* feature, const char* name) {
     logError("tile map %s: %s %s is not supported", _path.c_str(), feature, name);
     return false;
+}
+
+void TmxReader::noteIgnored(const XMLElement* element) {
+    for (const IgnoredAttribute& a : kIgnoredAttributes) {
+        const char* text = element->Attribute(a.attribute);
+        // A tint is kept out whatever its colour; the others only when they change something.
+        if (text && (std::isnan(a.neutral) || parseFloat(text) != a.neutral)) _ignored |= a.feature;
+    }
+}
+
+void TmxReader::reportIgnored() const {
+    static const std::pair<Ignored, const char*> kLines[] = {
+        {TILE_ANIMATION, "tile animations are not supported: animated tiles stay still"},
+        {LAYER_OFFSET, "layer offsets are not supported: layers are read in place"},
+        {PARALLAX, "parallax factors are not supported: layers scroll with the map"},
+        {OPACITY, "layer opacity is not supported: layers are read opaque"},
+        {TINT, "tint colours are not supported: layers are read untinted"}};
+    for (const auto& [feature, line] : kLines) {
+        if (_ignored & feature) logWarning("tile map %s: %s", _path.c_str(), line);
+    }
 }
 
 bool TmxReader::read() {
@@ -355,7 +404,9 @@ bool TmxReader::read() {
         logError("tile map %s has no map element", _path.c_str());
         return false;
     }
-    return readMap(map);
+    if (!readMap(map)) return false;
+    reportIgnored();
+    return true;
 }
 
 bool TmxReader::readMap(const XMLElement* map) {
@@ -388,7 +439,9 @@ bool TmxReader::readMap(const XMLElement* map) {
     for (const XMLElement* e = map->FirstChildElement("tileset"); e;
          e = e->NextSiblingElement("tileset")) {
         TmxTileset tileset;
-        if (!readTileset(e, _mapDir, _path, tileset)) return false;
+        bool animated = false;
+        if (!readTileset(e, _mapDir, _path, tileset, animated)) return false;
+        if (animated) _ignored |= TILE_ANIMATION;
         _map._tilesets.push_back(std::move(tileset));
     }
     return readChildren(map);
@@ -432,6 +485,7 @@ bool TmxReader::readChildren(const XMLElement* parent) {
         } else if (std::strcmp(kind, "objectgroup") == 0) {
             if (!readObjectGroup(e)) return false;
         } else if (std::strcmp(kind, "group") == 0) {
+            noteIgnored(e);
             if (!readChildren(e)) return false;
         } else if (std::strcmp(kind, "imagelayer") == 0) {
             return refuse("the image layer", attributeText(e, "name"));
@@ -442,6 +496,7 @@ bool TmxReader::readChildren(const XMLElement* parent) {
 }
 
 bool TmxReader::readLayer(const XMLElement* element) {
+    noteIgnored(element);
     const std::string name = attributeText(element, "name");
     const XMLElement* data = element->FirstChildElement("data");
     int width = _grid.width, height = _grid.height;
@@ -551,6 +606,7 @@ bool TmxReader::readData(const XMLElement* data, const XMLElement* holder, size_
 }
 
 bool TmxReader::readObjectGroup(const XMLElement* element) {
+    noteIgnored(element);
     size_t count = 0;
     for (const XMLElement* o = element->FirstChildElement("object"); o;
          o = o->NextSiblingElement("object"))
@@ -628,14 +684,14 @@ bool TmxReader::readObject(const XMLElement* element, Value& out) {
     const float height = number(own.height);
     const float fileX = number(own.x) - float(_grid.left) * _map._tileSize.width;
     const float fileY = number(own.y) - float(_grid.top) * _map._tileSize.height;
-    object.emplace("id", Value(own.id ? int(std::strtol(own.id, nullptr, 10)) : 0));
-    object.emplace("name", Value(own.name ? own.name : ""));
-    object.emplace("type", Value(type ? type : ""));
-    object.emplace("x", Value(fileX));
-    object.emplace("y", Value(_mapHeight - fileY - height));
-    object.emplace("width", Value(number(own.width)));
-    object.emplace("height", Value(height));
-    object.emplace("rotation", Value(number(own.rotation)));
+    putField(object, "id", own.id ? int(std::strtol(own.id, nullptr, 10)) : 0);
+    putField(object, "name", own.name ? own.name : "");
+    putField(object, "type", type ? type : "");
+    putField(object, "x", fileX);
+    putField(object, "y", _mapHeight - fileY - height);
+    putField(object, "width", number(own.width));
+    putField(object, "height", height);
+    putField(object, "rotation", number(own.rotation));
 
     const char* shape = "rectangle";
     const XMLElement* shaped = shapeElement(element, shape);
@@ -652,22 +708,21 @@ bool TmxReader::readObject(const XMLElement* element, Value& out) {
     if (gidText) {
         const uint32_t raw = parseGid(gidText);
         const uint32_t plain = raw & ~TmxLayer::FLIP_MASK;
-        object.emplace("gid", Value(plain ? int(plain) + gidOffset : 0));
+        putField(object, "gid", plain ? int(plain) + gidOffset : 0);
         // Only the flips a tile has: most tiles have none.
-        if (raw & TmxLayer::FLIPPED_HORIZONTALLY)
-            object.emplace("flippedHorizontally", Value(true));
-        if (raw & TmxLayer::FLIPPED_VERTICALLY) object.emplace("flippedVertically", Value(true));
-        if (raw & TmxLayer::FLIPPED_DIAGONALLY) object.emplace("flippedDiagonally", Value(true));
+        if (raw & TmxLayer::FLIPPED_HORIZONTALLY) putField(object, "flippedHorizontally", true);
+        if (raw & TmxLayer::FLIPPED_VERTICALLY) putField(object, "flippedVertically", true);
+        if (raw & TmxLayer::FLIPPED_DIAGONALLY) putField(object, "flippedDiagonally", true);
         shape = "tile";
     }
-    object.emplace("shape", Value(shape));
+    putField(object, "shape", shape);
     if (shaped) {
         if (std::strcmp(shape, "polygon") == 0) {
-            object.emplace("points", Value(readPoints(attributeText(shaped, "points"))));
+            putField(object, "points", readPoints(attributeText(shaped, "points")));
         } else if (std::strcmp(shape, "polyline") == 0) {
-            object.emplace("polylinePoints", Value(readPoints(attributeText(shaped, "points"))));
+            putField(object, "polylinePoints", readPoints(attributeText(shaped, "points")));
         } else if (std::strcmp(shape, "text") == 0) {
-            object.emplace("text", Value(shaped->GetText() ? shaped->GetText() : ""));
+            putField(object, "text", shaped->GetText() ? shaped->GetText() : "");
         }
     }
     readPropertiesInto(element, object, true);

@@ -28,6 +28,16 @@ public:
 
     bool read();
 
+    // What the map's file holds but the map does not keep; each is logged as one warning per map,
+    // after a successful read, and the map still plays.
+    enum Ignored : unsigned {
+        TILE_ANIMATION = 1,
+        LAYER_OFFSET = 2,
+        PARALLAX = 4,
+        OPACITY = 8,
+        TINT = 16,
+    };
+
 private:
     struct ObjectAttributes;
     // One object template (.tx), read once per map however many objects use it.
@@ -58,6 +68,8 @@ private:
     bool readObject(const tinyxml2::XMLElement* element, Value& out);
     const Template* findTemplate(const char* source);
     bool refuse(const char* feature, const char* name);
+    void noteIgnored(const tinyxml2::XMLElement* element);
+    void reportIgnored() const;
 
     TmxMap& _map;
     std::string _path;     // as given, for log lines
@@ -65,6 +77,7 @@ private:
     float _mapHeight = 0;  // points, for the y-up conversion of objects
     Grid _grid;            // the tiles' grid; only an infinite map starts it off (0, 0)
     bool _infinite = false;
+    unsigned _ignored = 0;                                        // Ignored bits met so far
     std::map<std::string, std::unique_ptr<Template>> _templates;  // by resolved path
     // By the name objects give, pointing into the map's document, which outlives the reading.
     std::unordered_map<std::string_view, const Template*> _templatesBySource;

@@ -194,12 +194,23 @@ TEST_F(GameWinTest, ChallengeScoresGivenAsTextCountAsNumbers) {
     EXPECT_EQ(challengePanels(challenge, 650, -1)[0].amount, 20);
 }
 
-// Both end screens save the run's balance; coins still on their way belong to it.
-class CoinsInFlight : public GameWinTest, public ::testing::WithParamInterface<bool> {};
+// Both end screens save the run's balance; coins still on their way belong to it, also when a
+// won challenge pays out its stake at the same moment.
+struct InFlightCase {
+    const char* name;
+    bool won;
+    int rival;  // the challenge's score, or none below 0
+    int saved;  // the balance the next start finds
+};
+
+class CoinsInFlight : public GameWinTest, public ::testing::WithParamInterface<InFlightCase> {};
 
 TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
+    const InFlightCase& c = GetParam();
+    ChallengeMap challenge;
+    if (c.rival >= 0) challenge = {{"score", engine::Value(c.rival)}, {"bet", engine::Value(5)}};
     UserData::share()->setCoin(10);
-    startRun(100);
+    startRun(100, {}, challenge);
     for (int i = 0; i < 3; ++i) {
         engine::SkeletonAnimation* coin =
             SkeletonRendererCache::share()->getSkeletonAnimation("tien");
@@ -208,7 +219,7 @@ TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
         world()->addGolds("tien", coin);  // which hands the picked coin back to the pool
     }
     ASSERT_EQ(world()->getFlyingCoins().size(), 3u);
-    if (GetParam())
+    if (c.won)
         openWin();
     else
         openLost();
@@ -216,11 +227,16 @@ TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
     EXPECT_EQ(hud()->getCoinValue(), 13);
     frames(120);
     EXPECT_EQ(hud()->getCoinValue(), 13);
-    EXPECT_EQ(reloaded()->getCoin(), 13);
+    EXPECT_EQ(reloaded()->getCoin(), c.saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CoinsInFlight, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Won" : "Lost"; });
+INSTANTIATE_TEST_SUITE_P(Screens, CoinsInFlight,
+                         ::testing::Values(InFlightCase{"Won", true, -1, 13},
+                                           InFlightCase{"Lost", false, -1, 13},
+                                           // the stake back and five times it won
+                                           InFlightCase{"ChallengeWon", true, 0, 13 + 30},
+                                           InFlightCase{"ChallengeDrawn", true, 100, 13 + 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWinTest, NextAndReplayLeaveOnceThroughOneCurtain) {
     for (const char* button : {"next_btn", "replay_btn"}) {

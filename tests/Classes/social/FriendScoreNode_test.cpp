@@ -11,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "services/UserData.h"
+#include "social/DisplayName.h"
 #include "social/FacebookAgent.h"
 #include "social/LayerChallenge.h"
 #include "social/SocialSettings.h"
@@ -78,12 +79,42 @@ protected:
         return avatar ? avatar->getTextureFile() : "";
     }
 
+    // Signs in as "Ann" (501) with the friends "Bo" (5) and "Cy" (6).
+    void signInWithTwoFriends() {
+        engine::FacebookStandIn* plugin = engine::FacebookStandIn::getInstance();
+        engine::FacebookStandIn::Account me;
+        me.userId = "501";
+        me.accessToken = "token";
+        me.name = "Ann";
+        plugin->setAccount(me);
+        auto user = [](const char* id, const char* name) {
+            sdkbox::FBGraphUser friendUser;
+            friendUser.setUserId(id);
+            friendUser.setName(name);
+            return friendUser;
+        };
+        plugin->setFriends({user("5", "Bo"), user("6", "Cy")});
+        SocialSettings::setForTest(
+            {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
+        FacebookAgent::getInstance()->init("app", "secret");
+        SdkboxAgent::getInstance()->pushClassName(&_loginOwner);
+        FacebookAgent::getInstance()->login(&_loginOwner, {}, {});
+        for (int i = 0; i < 12; ++i) deliver();
+        ASSERT_TRUE(FacebookAgent::getInstance()->isLoggedIn());
+    }
+
+    static engine::ui::ListView* friendList(FriendScoreNode* panel) {
+        return dynamic_cast<engine::ui::ListView*>(
+            find(panel, {"csb", "fbLogin"})->getChildren().back());
+    }
+
     std::string reply;
     std::string picture = "not a picture";  // what a picture address answers
 
 private:
     std::mutex _mutex;
     std::vector<std::string> _urls;
+    int _loginOwner = 0;
 };
 
 TEST_F(LeaderboardPanel, GlobalRowsWithTheOwnRowSecond) {
@@ -221,35 +252,13 @@ TEST_F(LeaderboardPanel, SignedOutFriendsTabShowsTheSignInPromptAndAsksNothing) 
 }
 
 TEST_F(LeaderboardPanel, FriendsTabListsFriendsAndThePlayerByTheirFacebookNames) {
-    engine::FacebookStandIn* plugin = engine::FacebookStandIn::getInstance();
-    engine::FacebookStandIn::Account me;
-    me.userId = "501";
-    me.accessToken = "token";
-    me.name = "Ann";
-    plugin->setAccount(me);
-    auto user = [](const char* id, const char* name) {
-        sdkbox::FBGraphUser friendUser;
-        friendUser.setUserId(id);
-        friendUser.setName(name);
-        return friendUser;
-    };
-    plugin->setFriends({user("5", "Bo"), user("6", "Cy")});
-    SocialSettings::setForTest(
-        {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
-    FacebookAgent::getInstance()->init("app", "secret");
-    int owner = 0;
-    SdkboxAgent::getInstance()->pushClassName(&owner);
-    FacebookAgent::getInstance()->login(&owner, {}, {});
-    for (int i = 0; i < 12; ++i) deliver();
-    ASSERT_TRUE(FacebookAgent::getInstance()->isLoggedIn());
-
+    signInWithTwoFriends();
     reply = R"([{"fbid": "6", "id": "1", "score": "800"},
                 {"fbid": "stranger", "id": "2", "score": "700"},
                 {"fbid": "501", "id": "3", "score": "600"}])";
     FriendScoreNode* panel = open(4, true);
     EXPECT_EQ(requestsTo("level=4&number=5"), 0u);
-    auto* friends =
-        dynamic_cast<engine::ui::ListView*>(find(panel, {"csb", "fbLogin"})->getChildren().back());
+    engine::ui::ListView* friends = friendList(panel);
     ASSERT_NE(friends, nullptr);
     ASSERT_TRUE(friends->isVisible());
     const auto& rows = friends->getItems();
@@ -260,6 +269,30 @@ TEST_F(LeaderboardPanel, FriendsTabListsFriendsAndThePlayerByTheirFacebookNames)
     EXPECT_FALSE(shown(rows[0], {"Panel_1"}));
     EXPECT_TRUE(shown(rows[1], {"Panel_1"}));
     for (engine::Node* row : rows) EXPECT_FALSE(shown(row, {"btn_challenge"}));
+    engine::FacebookStandIn::resetForTest();
+}
+
+// A server that answers with far more rows than players were asked about, or with long names,
+// fills neither the lists nor the labels without end.
+TEST_F(LeaderboardPanel, OverlongRepliesAreCut) {
+    std::string rows = R"({"fbid": "r0", "id": "-3)" + std::string(100, '7') +
+                       R"(", "score": "9"}, {"fbid": "r1", "id": "1", "name": ")" +
+                       std::string(100, 'x') + R"(", "score": "9"})";
+    for (int i = 2; i < 80; ++i) rows += R"(, {"fbid": "r", "id": "1", "score": "1"})";
+    reply = "[" + rows + "]";
+    FriendScoreNode* panel = open(2, true);
+    const auto& shown = globalList(panel)->getItems();
+    ASSERT_EQ(shown.size(), 50u);
+    EXPECT_EQ(textOf(shown[0], {"name"}), "User_-3" + std::string(MAX_DISPLAY_NAME - 7, '7'));
+    EXPECT_EQ(textOf(shown[1], {"name"}), std::string(MAX_DISPLAY_NAME, 'x'));
+    EXPECT_EQ(textOf(shown[49], {"number"}), "50");
+
+    signInWithTwoFriends();
+    std::string friendRows = R"({"fbid": "5", "id": "1", "score": "1"})";
+    for (int i = 0; i < 20; ++i) friendRows += R"(, {"fbid": "6", "id": "2", "score": "1"})";
+    reply = "[" + friendRows + "]";
+    FriendScoreNode* friends = open(2, true);
+    EXPECT_EQ(friendList(friends)->getItems().size(), 3u);  // Bo, Cy and the player were asked
     engine::FacebookStandIn::resetForTest();
 }
 

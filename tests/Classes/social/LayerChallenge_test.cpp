@@ -5,6 +5,7 @@
 #include "front/LayerLevelInfo.h"
 #include "front/LoadingLayer.h"
 #include "services/UserData.h"
+#include "social/Avatar.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ protected:
         return enabled(layout(popup), {"board", button});
     }
 };
+
+TEST(AvatarSource, UpToTenCharactersNamesASpriteFrameLongerAFile) {
+    EXPECT_TRUE(isSpriteFrameAvatar("av7.png"));
+    EXPECT_TRUE(isSpriteFrameAvatar("av1234.png"));  // ten characters
+    EXPECT_FALSE(isSpriteFrameAvatar("av12345.png"));
+    EXPECT_FALSE(isSpriteFrameAvatar("/data/pictures/501.png"));
+}
 
 TEST_F(ChallengePopup, RankThreeSteppingUpToTheMaximumBet) {
     LayerChallenge* popup = open(3, 100);
@@ -118,6 +126,17 @@ TEST_F(ChallengePopup, AcceptingTakesTheBetAndStartsTheLevelWithTheChallenge) {
     restart();
     UserData::share()->Load();
     EXPECT_EQ(UserData::share()->getCoin(), 250);
+}
+
+TEST_F(ChallengePopup, AcceptingWhileTheLevelPopupStartsItsLevelTakesNothing) {
+    LayerLevelInfo* info = LayerLevelInfo::create();
+    ASSERT_NE(info, nullptr);
+    info->loadInfo(3);
+    info->addToCurrentScene();
+    LayerChallenge* popup = open(1, 300);
+    info->cb_play(nullptr, ChallengeMap());  // play was pressed: the curtain is closing
+    press(popup, "btn_ok");
+    EXPECT_EQ(UserData::share()->getCoin(), 300);
 }
 
 TEST_F(ChallengePopup, CoinLabelFollowsTheBalance) {

@@ -193,6 +193,30 @@ TEST_F(ProtocolUserTest, AReadCallsBackWithItsRowsOrWithFailure) {
     EXPECT_EQ(replies[2], std::make_pair(false, Rows{}));
 }
 
+TEST_F(ProtocolUserTest, AReplyOverTheCapIsAFailureWithNoRows) {
+    // Empty objects cost far more as rows than as text: a reply near the HTTP client's own
+    // limit would take well over a hundred megabytes.
+    auto emptyRows = [](size_t bytes) {  // exactly `bytes` long
+        std::string text = "[";
+        while (text.size() + 6 <= bytes) text += "{},";
+        text += "{}]";
+        return text.insert(1, bytes - text.size(), ' ');
+    };
+    httpScript().reply(kBase + "member/?api_key=K&type=get&fbid=big", 200,
+                       emptyRows(ProtocolUser::MAX_REPLY_BYTES + 1));
+    httpScript().reply(kBase + "member/?api_key=K&type=get&fbid=full", 200,
+                       emptyRows(ProtocolUser::MAX_REPLY_BYTES));
+    std::vector<std::pair<bool, size_t>> replies;
+    auto read = [&replies](bool ok, const Rows& rows) { replies.emplace_back(ok, rows.size()); };
+    client()->getDataUser(&owner, "big", read);
+    client()->getDataUser(&owner, "full", read);
+    settle();
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0], std::make_pair(false, size_t(0)));
+    EXPECT_TRUE(replies[1].first);
+    EXPECT_GT(replies[1].second, 100000u);
+}
+
 TEST_F(ProtocolUserTest, AWriteReportsTheServersAnswer) {
     const std::string game = kBase + "complete/?api_key=K&type=append&fbid=1";
     httpScript().reply(game, 200, "{}");

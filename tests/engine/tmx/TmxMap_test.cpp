@@ -217,6 +217,45 @@ TEST_F(TmxMapTest, ATileNoTilesetHoldsIsLoggedOncePerLayer) {
     EXPECT_FALSE(log.contains("layer b"));
 }
 
+TEST_F(TmxMapTest, WhatTheMapDoesNotKeepIsLoggedOncePerMap) {
+    std::string path = writeMap(
+        "unkept.tmx",
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\" "
+        "columns=\"2\"><image source=\"t.png\" width=\"16\" height=\"8\"/>"
+        "<tile id=\"0\"><animation><frame tileid=\"0\" duration=\"100\"/>"
+        "<frame tileid=\"1\" duration=\"100\"/></animation></tile>"
+        "<tile id=\"1\"><animation><frame tileid=\"1\" duration=\"100\"/></animation></tile>"
+        "</tileset>"
+        "<layer name=\"a\" offsetx=\"4\" opacity=\"0.5\"><data encoding=\"csv\">1</data></layer>"
+        "<group name=\"g\" parallaxx=\"0.5\" tintcolor=\"#ff0000\">"
+        "<layer name=\"b\" offsety=\"-2\"><data encoding=\"csv\">1</data></layer></group>"
+        "<objectgroup name=\"o\" parallaxy=\"2\" tintcolor=\"#00ff00\"/></map>");
+    LogCapture log;
+    ASSERT_NE(TmxMap::create(path), nullptr);  // still playable
+    for (const char* feature : {"unkept.tmx: tile animations are not supported",
+                                "unkept.tmx: layer offsets are not supported",
+                                "unkept.tmx: parallax factors are not supported",
+                                "unkept.tmx: layer opacity is not supported",
+                                "unkept.tmx: tint colours are not supported"}) {
+        const std::string text = log.text();
+        const size_t first = text.find(feature);
+        EXPECT_NE(first, std::string::npos) << feature << "\n" << text;
+        EXPECT_EQ(text.find(feature, first + 1), std::string::npos) << "logged twice: " << feature;
+    }
+}
+
+TEST_F(TmxMapTest, NeutralLayerSettingsAreNotLogged) {
+    std::string path =
+        writeMap("neutral.tmx",
+                 "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                 "<layer name=\"a\" offsetx=\"0\" offsety=\"0\" parallaxx=\"1\" parallaxy=\"1\" "
+                 "opacity=\"1\"><data encoding=\"csv\">0</data></layer></map>");
+    LogCapture log;
+    ASSERT_NE(TmxMap::create(path), nullptr);
+    EXPECT_FALSE(log.contains("not supported")) << log.text();
+}
+
 class TmxObjectsTest : public TmxMapTest {
 protected:
     void SetUp() override {
