@@ -68,8 +68,10 @@ protected:
         frames(1);
     }
     std::string facebookLabel(MenuLayer* menu) {
-        auto* text = dynamic_cast<engine::ui::Text*>(
-            menu->findChildByName("facebook_btn")->getChildByName("text"));
+        return textOf(menu->findChildByName("facebook_btn")->getChildByName("text"));
+    }
+    static std::string textOf(engine::Node* node) {
+        auto* text = dynamic_cast<engine::ui::Text*>(node);
         return text ? text->getString() : "(none)";
     }
     template <class T>
@@ -159,6 +161,7 @@ TEST_F(MenuLayerTest, TheSettingsButtonOnlyShowsAShortMessage) {
     auto* alert = dynamic_cast<AlertNode*>(menu->getChildren().back());
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->getLocalZOrder(), 100);
+    EXPECT_EQ(textOf(alert->findChildByName("text")), "test thoi ma [banana_in_btn.png] sad");
     EXPECT_NE(runningLayer<MenuLayer>(), nullptr);
 }
 
