@@ -118,8 +118,12 @@ void FacebookLoginPopup::userInfoReuslt(const FacebookAgent::FBGraphUser& user) 
     FacebookAgent* facebook = FacebookAgent::getInstance();
     facebook->savePictureFromUrl(user.uid, user.pictureURL);
     UserData::share()->setNameFacebook(user.name);
-    ProtocolUser::getInstance()->updateDataUser(
-        this, KrUtils::getDeviceId(), {{"fbid", facebook->getUserID()}, {"name", user.name}});
+    // The record lives under the device's id: without one nothing is written (no record under
+    // an id every such device would share).
+    std::string deviceId = KrUtils::getDeviceId();
+    if (!deviceId.empty())
+        ProtocolUser::getInstance()->updateDataUser(
+            this, deviceId, {{"fbid", facebook->getUserID()}, {"name", user.name}});
     payFirstLoginReward();
     if (_kind == Kind::PROMPT) close(nullptr);
 }

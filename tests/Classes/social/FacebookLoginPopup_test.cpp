@@ -158,6 +158,17 @@ TEST_F(FacebookLoginPopupTest, TheFirstSignInPaysOnceWhicheverPopup) {
     EXPECT_TRUE(FacebookInfo::have());  // the panel stays open
 }
 
+TEST_F(FacebookLoginPopupTest, WithoutADeviceIdTheSignInWritesNoPlayerRecord) {
+    KrUtils::setDeviceIdForTest("");
+    AskLoginFacebook* prompt = open<AskLoginFacebook>();
+    ASSERT_NE(prompt, nullptr);
+    press(prompt, "btn_login");
+    settle();
+    EXPECT_TRUE(FacebookAgent::getInstance()->isLoggedIn());
+    EXPECT_TRUE(serverUpdates().empty());
+    EXPECT_EQ(UserData::share()->getNameFacebook(), "Ann");
+}
+
 TEST_F(FacebookLoginPopupTest, ACrashAfterTheRewardNeverPaysItTwice) {
     AskLoginFacebook* prompt = open<AskLoginFacebook>();
     ASSERT_NE(prompt, nullptr);
