@@ -2,6 +2,7 @@
 
 #include "KrAdsManager.h"
 #include "KrUtils.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -34,10 +35,6 @@ constexpr MenuFigure kFigures[] = {
     {"dragon_menu", "stand"},
     {"gohan_menu", "animation"},
 };
-
-bool touchEnded(engine::ui::Widget::TouchEventType type) {
-    return type == engine::ui::Widget::TouchEventType::ENDED;
-}
 
 engine::ui::Widget* widgetIn(engine::Node* layout, const char* name) {
     return dynamic_cast<engine::ui::Widget*>(layout->getChildByName(name));

@@ -69,36 +69,6 @@ void selectFocusGroup(int group, std::initializer_list<int> clickTracks) {
     for (int track : clickTracks) keys->setSelectActionType(track, ControllTivi::CT_SELECT_CLICK);
 }
 
-bool touchEnded(engine::ui::Widget::TouchEventType type) {
-    return type == engine::ui::Widget::TouchEventType::ENDED;
-}
-
-engine::Timeline* timelineOf(engine::Node* layout) {
-    return layout ? dynamic_cast<engine::Timeline*>(layout->getUserObject()) : nullptr;
-}
-
-float animationSeconds(engine::Timeline* timeline, const std::string& animation) {
-    if (!timeline) return 0;
-    engine::AnimationInfo info = timeline->getAnimationInfo(animation);
-    if (!info.exists()) return 0;
-    return (info.endIndex - info.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
-}
-
-float playOnce(engine::Timeline* timeline, const std::string& animation) {
-    if (!timeline || !timeline->isAnimationInfoExists(animation)) return 0;
-    timeline->play(animation, false);
-    return animationSeconds(timeline, animation);
-}
-
-void runAfter(engine::Node* node, float seconds, const std::function<void()>& step) {
-    if (seconds <= 0) {
-        step();
-        return;
-    }
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                             engine::CallFunc::create(step)));
-}
-
 void addLoopingSkeleton(engine::Node* holder, const std::string& name) {
     engine::SkeletonAnimation* figure = SkeletonRendererCache::share()->getSkeletonAnimation(name);
     if (!figure) return;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Timelines.h"
 #include "engine/base/Geometry.h"
 #include "engine/ui/Widget.h"
 #include "play/ChallengeMap.h"
@@ -48,17 +49,6 @@ private:
 // Makes the screen's key-focus group current and empty, on track 0, with a click pressing the
 // focused button on each of the tracks.
 void selectFocusGroup(int group, std::initializer_list<int> clickTracks);
-
-bool touchEnded(engine::ui::Widget::TouchEventType type);
-
-// The layout's timeline (its user object), or null.
-engine::Timeline* timelineOf(engine::Node* layout);
-// Seconds an animation of the timeline lasts: (end frame - start frame) / 60; 0 when missing.
-float animationSeconds(engine::Timeline* timeline, const std::string& animation);
-// Plays the animation once and gives its length in seconds.
-float playOnce(engine::Timeline* timeline, const std::string& animation);
-// Runs `step` on `node` after `seconds` (at once for 0 or less).
-void runAfter(engine::Node* node, float seconds, const std::function<void()>& step);
 
 // Takes the named skeleton from the cache, puts it under `holder` and loops "show" on it.
 void addLoopingSkeleton(engine::Node* holder, const std::string& name);

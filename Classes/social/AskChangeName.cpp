@@ -1,6 +1,7 @@
 #include "social/AskChangeName.h"
 
 #include "KrUtils.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -157,9 +158,5 @@ void AskChangeName::cb_back(engine::Ref* sender, TouchEventType event) {
     if (event != TouchEventType::ENDED) return;
     if (auto* button = dynamic_cast<engine::ui::Widget*>(sender)) button->setEnabled(false);
     Sound::share()->PlaySoundEffect("click");
-    engine::AnimationInfo out = _timeline->getAnimationInfo("out");
-    _timeline->gotoFrameAndPlay(out.startIndex, out.endIndex, false);
-    float seconds = (out.endIndex - out.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                       engine::RemoveSelf::create(true)));
+    playOutAndRemove(this, _timeline);
 }

@@ -1,6 +1,7 @@
 #include "social/FacebookLoginPopup.h"
 
 #include "KrUtils.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -23,10 +24,6 @@ constexpr float kAlertRise = 110;
 const char* const kLogin = "Login";
 const char* const kLogout = "Logout";
 const char* const kRewardMessage = "You received 200 Coin!";
-
-bool touchEnded(engine::ui::Widget::TouchEventType type) {
-    return type == engine::ui::Widget::TouchEventType::ENDED;
-}
 }  // namespace
 
 FacebookLoginPopup::FacebookLoginPopup(Kind kind, const char* layout, const char* name)
@@ -85,11 +82,7 @@ void FacebookLoginPopup::close(engine::Ref* sender) {
         Sound::share()->PlaySoundEffect("click");
     }
     UserData::share()->setPressCloseWhenAskFaceBook(true);
-    engine::AnimationInfo out = _timeline->getAnimationInfo("out");
-    _timeline->gotoFrameAndPlay(out.startIndex, out.endIndex, false);
-    float seconds = (out.endIndex - out.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                       engine::RemoveSelf::create(true)));
+    playOutAndRemove(this, _timeline);
 }
 
 void FacebookLoginPopup::cb_login(engine::Ref*, engine::ui::Widget::TouchEventType type) {

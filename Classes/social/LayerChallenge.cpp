@@ -1,5 +1,6 @@
 #include "social/LayerChallenge.h"
 
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -30,9 +31,6 @@ constexpr int kStepPerRank = 5;
 
 using TouchEventType = engine::ui::Widget::TouchEventType;
 
-bool ended(TouchEventType event) {
-    return event == TouchEventType::ENDED;
-}
 engine::Node* childAt(engine::Node* node, std::initializer_list<const char*> path) {
     for (const char* name : path) node = node ? node->getChildByName(name) : nullptr;
     return node;
@@ -160,19 +158,19 @@ void LayerChallenge::calculateBet(int delta) {
 }
 
 void LayerChallenge::addBtnCallback(engine::Ref*, TouchEventType event) {
-    if (!ended(event)) return;
+    if (!touchEnded(event)) return;
     Sound::share()->PlaySoundEffect("click");
     calculateBet(_step);
 }
 
 void LayerChallenge::subBtnCallback(engine::Ref*, TouchEventType event) {
-    if (!ended(event)) return;
+    if (!touchEnded(event)) return;
     Sound::share()->PlaySoundEffect("click");
     calculateBet(-_step);
 }
 
 void LayerChallenge::ruleBtnCallback(engine::Ref*, TouchEventType event) {
-    if (!ended(event)) return;
+    if (!touchEnded(event)) return;
     Sound::share()->PlaySoundEffect("click");
     engine::Node* rules = engine::LayoutReader::createNode(kRulesLayout);
     engine::Timeline* timeline = engine::LayoutReader::createTimeline(kRulesLayout);
@@ -182,7 +180,7 @@ void LayerChallenge::ruleBtnCallback(engine::Ref*, TouchEventType event) {
     timeline->play("in", false);
     if (auto* close = childAs<engine::ui::Button>(rules, {"node", "btn_close"}))
         close->addTouchEventListener([this, rules, timeline](engine::Ref*, TouchEventType e) {
-            if (ended(e)) closeRules(rules, timeline);
+            if (touchEnded(e)) closeRules(rules, timeline);
         });
     addChild(rules, kRulesZOrder);
 }
@@ -197,7 +195,7 @@ void LayerChallenge::closeRules(engine::Node* rules, engine::Timeline* timeline)
 }
 
 void LayerChallenge::buyBtnCallback(engine::Ref*, TouchEventType event) {
-    if (!ended(event) || _closing) return;
+    if (!touchEnded(event) || _closing) return;
     Sound::share()->PlaySoundEffect("click");
     enable(_acceptButton, false);
     UserData* data = UserData::share();
@@ -220,7 +218,7 @@ void LayerChallenge::buyBtnCallback(engine::Ref*, TouchEventType event) {
 }
 
 void LayerChallenge::closeBtnCallBack(engine::Ref* sender, TouchEventType event) {
-    if (!ended(event)) return;
+    if (!touchEnded(event)) return;
     close(sender);
 }
 
@@ -231,9 +229,5 @@ void LayerChallenge::close(engine::Ref* sender) {
         button->setEnabled(false);
         Sound::share()->PlaySoundEffect("click");
     }
-    engine::AnimationInfo out = _timeline->getAnimationInfo("out");
-    _timeline->gotoFrameAndPlay(out.startIndex, out.endIndex, false);
-    float seconds = (out.endIndex - out.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                       engine::RemoveSelf::create(true)));
+    playOutAndRemove(this, _timeline);
 }
