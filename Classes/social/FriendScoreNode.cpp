@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "KrUtils.h"
+#include "common/Helpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
@@ -40,9 +41,6 @@ const std::string& column(const Row& row, const char* name) {
     static const std::string empty;
     auto it = row.find(name);
     return it == row.end() ? empty : it->second;
-}
-void setText(engine::Node* parent, const char* name, const std::string& text) {
-    if (auto* label = parent->getChildByName<engine::ui::Text*>(name)) label->setString(text);
 }
 void showNode(engine::Node* parent, const char* name, bool visible) {
     if (engine::Node* node = parent->getChildByName(name)) node->setVisible(visible);
@@ -204,8 +202,8 @@ engine::ui::Widget* FriendScoreNode::addRow(engine::ui::ListView* list, int rank
     list->insertCustomItem(item, rank);
     char number[16];
     std::snprintf(number, sizeof number, "%d", rank + 1);
-    setText(item, "number", number);
-    setText(item, "score", column(row, "score"));
+    setNodeString(item->getChildByName("number"), number);
+    setNodeString(item->getChildByName("score"), column(row, "score"));
     if (auto* cup = item->getChildByName<engine::ui::ImageView*>("Image_1")) {
         cup->setVisible(rank < kCups);
         if (rank < kCups)
@@ -226,7 +224,7 @@ void FriendScoreNode::fillFriendRows(const std::vector<Row>& rows, size_t most) 
         if (user.uid.empty()) continue;
         engine::ui::Widget* item = addRow(_friendList, rank++, row);
         if (!item) return;
-        setText(item, "name", cleanDisplayName(user.name));
+        setNodeString(item->getChildByName("name"), cleanDisplayName(user.name));
         showNode(item, "Panel_1", column(row, "fbid") == ownId);
         showNode(item, "btn_challenge", false);
         showFriendAvatar(item, user.uid, user.pictureURL);
@@ -276,7 +274,7 @@ void FriendScoreNode::fillGlobalRows(const std::vector<Row>& rows) {
         binding.panel = this;
         binding.ticket = SdkboxAgent::getInstance()->ticketFor(this);
         if (binding.ownRow) {
-            setText(item, "name", "Me");
+            setNodeString(item->getChildByName("name"), "Me");
             showNode(item, "Panel_1", true);
             showNode(item, "btn_challenge", false);
         } else {
@@ -289,7 +287,7 @@ void FriendScoreNode::fillGlobalRows(const std::vector<Row>& rows) {
                 binding.displayName = game_name[binding.avatarIndex];
             else
                 binding.displayName = cleanDisplayName("User_" + column(row, "id"));
-            setText(item, "name", binding.displayName);
+            setNodeString(item->getChildByName("name"), binding.displayName);
         }
         settleGlobalAvatar(binding, row);
     }

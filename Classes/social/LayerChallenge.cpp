@@ -1,5 +1,6 @@
 #include "social/LayerChallenge.h"
 
+#include "common/Helpers.h"
 #include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
@@ -31,16 +32,9 @@ constexpr int kStepPerRank = 5;
 
 using TouchEventType = engine::ui::Widget::TouchEventType;
 
-engine::Node* childAt(engine::Node* node, std::initializer_list<const char*> path) {
-    for (const char* name : path) node = node ? node->getChildByName(name) : nullptr;
-    return node;
-}
 template <typename T>
-T* childAs(engine::Node* node, std::initializer_list<const char*> path) {
-    return dynamic_cast<T*>(childAt(node, path));
-}
-void setText(engine::Node* node, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::ui::Text*>(node)) label->setString(text);
+T* childAs(engine::Node* node, const std::string& path) {
+    return dynamic_cast<T*>(getNodeByPath(node, path));
 }
 void enable(engine::ui::Button* button, bool enabled) {
     if (button) button->setEnabled(enabled);
@@ -61,7 +55,7 @@ bool LayerChallenge::init() {
     addChild(_layout);
     _timeline = dynamic_cast<engine::Timeline*>(_layout->getUserObject());
     if (!_timeline) return false;
-    if (auto* back = childAs<engine::ui::Button>(_layout, {"board", "backBtn"}))
+    if (auto* back = childAs<engine::ui::Button>(_layout, "board/backBtn"))
         back->addTouchEventListener(
             [this](engine::Ref* sender, TouchEventType event) { closeBtnCallBack(sender, event); });
     _timeline->play("in", false);
@@ -75,12 +69,12 @@ void LayerChallenge::setUpInfo(const std::string& avatar, const std::string& nam
     _rank = rank;
     _level = level;
     _rivalScore = score;
-    engine::Node* info = childAt(_layout, {"board", "img_info"});
-    setText(childAt(info, {"lb_name"}), name);
-    setText(childAt(info, {"lb_no"}), engine::Value(rank).asString());
-    setText(childAt(info, {"lb_level"}), engine::Value(level).asString());
-    setText(childAt(info, {"lb_score"}), engine::Value(score).asString());
-    showAvatar(childAs<engine::ui::ImageView>(info, {"img_avatar"}), avatar);
+    engine::Node* info = getNodeByPath(_layout, "board/img_info");
+    setNodeString(getNodeByPath(info, "lb_name"), name);
+    setNodeString(getNodeByPath(info, "lb_no"), engine::Value(rank).asString());
+    setNodeString(getNodeByPath(info, "lb_level"), engine::Value(level).asString());
+    setNodeString(getNodeByPath(info, "lb_score"), engine::Value(score).asString());
+    showAvatar(childAs<engine::ui::ImageView>(info, "img_avatar"), avatar);
 
     engine::Node* board = _layout->getChildByName("board");
     auto bindButton = [board](const char* name, auto handler) {
@@ -98,11 +92,11 @@ void LayerChallenge::setUpInfo(const std::string& avatar, const std::string& nam
 
     _step = kStepBase - kStepPerRank * rank;
     _bet = _step;
-    _betLabel = childAs<engine::ui::Text>(board, {"lb_coin"});
-    _winLabel = childAs<engine::ui::Text>(board, {"img_result", "lb_coinwin"});
-    _lossLabel = childAs<engine::ui::Text>(board, {"img_result", "lb_coinlose"});
-    _alertLabel = childAs<engine::ui::Text>(_layout, {"alert", "lbAlert"});
-    _coinLabel = childAs<engine::ui::Text>(_layout, {"coinBg", "lbCoin"});
+    _betLabel = childAs<engine::ui::Text>(board, "lb_coin");
+    _winLabel = childAs<engine::ui::Text>(board, "img_result/lb_coinwin");
+    _lossLabel = childAs<engine::ui::Text>(board, "img_result/lb_coinlose");
+    _alertLabel = childAs<engine::ui::Text>(_layout, "alert/lbAlert");
+    _coinLabel = childAs<engine::ui::Text>(_layout, "coinBg/lbCoin");
 
     calculateBet(0);
     updateCoinLabel(0);
@@ -178,7 +172,7 @@ void LayerChallenge::ruleBtnCallback(engine::Ref*, TouchEventType event) {
     rules->setPosition(VisibleRect::center());
     rules->runAction(timeline);
     timeline->play("in", false);
-    if (auto* close = childAs<engine::ui::Button>(rules, {"node", "btn_close"}))
+    if (auto* close = childAs<engine::ui::Button>(rules, "node/btn_close"))
         close->addTouchEventListener([this, rules, timeline](engine::Ref*, TouchEventType e) {
             if (touchEnded(e)) closeRules(rules, timeline);
         });

@@ -1,5 +1,6 @@
 #include "social/LayerChallengeResult.h"
 
+#include "common/Helpers.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -35,14 +36,8 @@ constexpr float kMessageAboveBottom = 110;
 engine::ui::Text* textIn(engine::Node* parent, const char* name) {
     return parent ? parent->getChildByName<engine::ui::Text*>(name) : nullptr;
 }
-void setText(engine::ui::Text* text, const std::string& value) {
-    if (text) text->setString(value);
-}
 void showNode(engine::Node* node, bool visible) {
     if (node) node->setVisible(visible);
-}
-int intIn(const ChallengeMap& challenge, const char* key) {
-    return engine::valueAt(challenge, key).asInt();
 }
 }  // namespace
 
@@ -81,41 +76,41 @@ void LayerChallengeResult::setUpInfo(int panel, const std::string& avatar, const
     engine::ui::Text* coin = textIn(node, "lb_coin");
     engine::ui::Text* rank = textIn(node, "lb_no");
     showNode(coinIcon, false);
-    setText(textIn(node, "lb_name"), name);
-    setText(textIn(node, "lb_score"), std::to_string(score));
+    setNodeString(textIn(node, "lb_name"), name);
+    setNodeString(textIn(node, "lb_score"), std::to_string(score));
 
     bool playersCall = (panel == 1) == (result >= 0);
     if (playersCall) {
         showNode(rank, false);
         showNode(coinIcon, true);
         if (result > 0) {
-            setText(coin, "+" + std::to_string(CHALLENGE_WIN_FACTOR * amount));
+            setNodeString(coin, "+" + std::to_string(CHALLENGE_WIN_FACTOR * amount));
             if (CHALLENGE_WIN_FACTOR * amount > 99 && coinIcon)
                 coinIcon->setPositionX(coinIcon->getPositionX() + kCoinIconShift);
         } else if (result < 0) {
-            setText(coin, "-" + std::to_string(amount));
+            setNodeString(coin, "-" + std::to_string(amount));
         } else {
-            setText(textIn(node, "lb_score_0"), "Draw");
-            setText(coin, "0");
+            setNodeString(textIn(node, "lb_score_0"), "Draw");
+            setNodeString(coin, "0");
         }
     } else {
-        setText(rank, "No. " + std::to_string(amount));
+        setNodeString(rank, "No. " + std::to_string(amount));
         showNode(coin, false);
-        if (result == 0) setText(textIn(node, "lb_score_0"), "Draw");
+        if (result == 0) setNodeString(textIn(node, "lb_score_0"), "Draw");
     }
     showAvatar(node->getChildByName<engine::ui::ImageView*>("img_avatar"), avatar);
     if (!playersCall) return;
 
     // The bet was taken at acceptance: the label first shows the balance from before it.
     UserData* data = UserData::share();
-    setText(_coinLabel, std::to_string(data->getCoin() + amount));
+    setNodeString(_coinLabel, std::to_string(data->getCoin() + amount));
     if (result > 0) {
         Sound::share()->PlaySoundEffect("success");
-        setText(textIn(board, "lb_ribbon"), "You Win");
+        setNodeString(textIn(board, "lb_ribbon"), "You Win");
         data->setCoin(data->getCoin() + (CHALLENGE_WIN_FACTOR + 1) * amount);
     } else if (result < 0) {
         Sound::share()->PlaySoundEffect("failed");
-        setText(textIn(board, "lb_ribbon"), "You Lose");
+        setNodeString(textIn(board, "lb_ribbon"), "You Lose");
     } else {
         data->setCoin(data->getCoin() + amount);
     }
@@ -186,7 +181,7 @@ void LayerChallengeResult::replayBtnCallBack(engine::Ref* sender,
                                              engine::ui::Widget::TouchEventType event) {
     if (event != engine::ui::Widget::TouchEventType::ENDED || _leaving) return;
     Sound::share()->PlaySoundEffect("click");
-    int bet = intIn(_chalenge, "bet");
+    int bet = engine::valueAt(_chalenge, "bet").asInt();
     if (UserData::share()->getCoin() < bet) {
         if (getChildByName(kNotEnoughName)) return;
         AlertNode* alert = AlertNode::create();
