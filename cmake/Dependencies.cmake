@@ -5,6 +5,8 @@ find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(CURL REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
+# Tile maps: a fast in-memory parse, level files being the largest XML the game reads.
+find_package(pugixml CONFIG REQUIRED)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
@@ -21,7 +23,7 @@ find_package(JNI REQUIRED)
 add_library(pc_deps INTERFACE)
 target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
                                                    ${JNI_INCLUDE_DIRS})
-target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 PkgConfig::JANSSON PkgConfig::ZSTD
+target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 pugixml::pugixml PkgConfig::JANSSON PkgConfig::ZSTD
                                         ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
                                         ${JAVA_JVM_LIBRARY} m)
 get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "common/Kit.h"
 #include "common/StrConvert.h"
@@ -83,14 +84,7 @@ template <class Each>
 void forEachObject(engine::TmxMap* map, const char* groupName, Each each) {
     engine::TmxObjectGroup* group = map->getObjectGroup(groupName);
     if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        engine::Rect box(engine::valueAt(object, "x").asFloat(),
-                         engine::valueAt(object, "y").asFloat(),
-                         engine::valueAt(object, "width").asFloat(),
-                         engine::valueAt(object, "height").asFloat());
-        each(object, box);
-    }
+    for (const engine::TmxObject& object : group->getObjects()) each(object, object.getBounds());
 }
 
 }  // namespace
@@ -247,15 +241,16 @@ void WorldGame::loadMapProperties() {
 }
 
 void WorldGame::loadDataEnemy() {
-    forEachObject(_map, "enemies", [this](const engine::ValueMap& object, const engine::Rect& box) {
-        EnemyData* record = EnemyData::create();
-        record->position = engine::Vec2(box.getMidX(), box.getMaxY());
-        record->gid = engine::valueAt(object, "gid").asInt();
-        std::string offset = engine::valueAt(object, "type").asString();
-        if (!offset.empty())
-            record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
-        _enemyRecords.push_back(record);
-    });
+    forEachObject(
+        _map, "enemies", [this](const engine::TmxObject& object, const engine::Rect& box) {
+            EnemyData* record = EnemyData::create();
+            record->position = engine::Vec2(box.getMidX(), box.getMaxY());
+            record->gid = object.gid;
+            const std::string& offset = object.type;
+            if (!offset.empty())
+                record->path = {record->position, record->position + strTo<engine::Vec2>(offset)};
+            _enemyRecords.push_back(record);
+        });
 }
 
 void WorldGame::loadTerrain() {
@@ -264,19 +259,19 @@ void WorldGame::loadTerrain() {
     _startPoint = engine::Vec2::ZERO;
     engine::TmxObjectGroup* group = _map->getObjectGroup("terrain");
     if (!group) return;
-    for (const engine::Value& value : group->getObjects()) {
-        const engine::ValueMap& object = value.asValueMap();
-        std::string name = engine::valueAt(object, "name").asString();
-        float x = engine::valueAt(object, "x").asFloat();
+    for (const engine::TmxObject& object : group->getObjects()) {
+        const std::string& name = object.name;
+        const float x = object.x;
         if (name == "win") {
             _winPointX = static_cast<int>(x);
         } else if (name == "door") {
             _doorPointX = static_cast<int>(x);
         } else if (name == "player") {
-            _startPoint = engine::Vec2(x, engine::valueAt(object, "y").asFloat());
+            _startPoint = engine::Vec2(x, object.y);
         } else {
-            if (engine::valueAt(object, "polylinePoints").asValueVector().empty()) continue;
-            std::vector<engine::Vec2> points = Kit::convertPolyLine(object);
+            if (object.shape != engine::TmxObject::Shape::POLYLINE || object.points.empty())
+                continue;
+            std::vector<engine::Vec2> points = Kit::convertPolyLine(object.toValueMap());
             engine::Vec2 previous = points.front();
             for (const engine::Vec2& p : points) {
                 if (p.x == previous.x && p.y == previous.y) continue;
@@ -291,7 +286,7 @@ void WorldGame::loadTerrain() {
 }
 
 void WorldGame::loadFlyPoint() {
-    forEachObject(_map, "fly_point", [this](const engine::ValueMap&, const engine::Rect& box) {
+    forEachObject(_map, "fly_point", [this](const engine::TmxObject&, const engine::Rect& box) {
         _gateRects.push_back(engine::Rect(box.getMinX(), box.getMaxY() - 30, box.size.width,
                                           _layerSize.height * _tileSize.height + 300));
         if (engine::SkeletonAnimation* gate = takeSkeleton("gate")) {
@@ -305,7 +300,7 @@ void WorldGame::loadFlyPoint() {
 }
 
 void WorldGame::loadSavePoint() {
-    forEachObject(_map, "save_point", [this](const engine::ValueMap&, const engine::Rect& box) {
+    forEachObject(_map, "save_point", [this](const engine::TmxObject&, const engine::Rect& box) {
         SavePointData* record = SavePointData::create();
         record->bounds =
             engine::Rect(box.getMinX(), box.getMaxY(), box.size.width, box.size.height);
@@ -321,12 +316,12 @@ void WorldGame::loadSavePoint() {
 }
 
 void WorldGame::loadDataDecor() {
-    forEachObject(_map, "decor", [this](const engine::ValueMap& object, const engine::Rect& box) {
+    forEachObject(_map, "decor", [this](const engine::TmxObject& object, const engine::Rect& box) {
         DecorData* record = DecorData::create();
         record->bounds =
             engine::Rect(box.getMinX(), box.getMaxY(), box.size.width, box.size.height);
-        record->gid = engine::valueAt(object, "gid").asInt();
-        record->rotation = engine::valueAt(object, "rotation").asFloat();
+        record->gid = object.gid;
+        record->rotation = object.rotation;
         auto at = std::find_if(_decorRecords.begin(), _decorRecords.end(), [&](DecorData* d) {
             return d->bounds.getMinX() >= record->bounds.getMinX();
         });
@@ -1311,13 +1306,13 @@ bool WorldGame::brickShowItem(Brick* brick) {
     if (!_bricksInfo || !skeleton) return false;
     int column = static_cast<int>(skeleton->getPositionX() / _tileSize.width);
     int row = static_cast<int>(skeleton->getPositionY() / _tileSize.height);
-    engine::ValueVector& objects = _bricksInfo->getObjects();
+    std::vector<engine::TmxObject>& objects = _bricksInfo->getObjects();
     for (auto it = objects.begin(); it != objects.end(); ++it) {
-        const engine::ValueMap& object = it->asValueMap();
-        if (static_cast<int>(engine::valueAt(object, "x").asFloat() / _tileSize.width) != column ||
-            static_cast<int>(engine::valueAt(object, "y").asFloat() / _tileSize.height) != row)
+        if (static_cast<int>(it->x / _tileSize.width) != column ||
+            static_cast<int>(it->y / _tileSize.height) != row)
             continue;
-        int gid = engine::valueAt(object, "name").asInt() + 1;
+        // The object's name is the item's gid less one.
+        int gid = static_cast<int>(std::strtol(it->name.c_str(), nullptr, 10)) + 1;
         if (MItem* item = buildItem(gid, engine::Vec2(column, row), 0.2f)) _items.push_back(item);
         objects.erase(it);
         return true;

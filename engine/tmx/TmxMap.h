@@ -22,7 +22,7 @@ namespace engine {
 // infinite map is read into the smallest grid holding all its chunks; the grid's top-left
 // tile becomes (0, 0), and objects move with it. Property values are typed by their "type"
 // attribute: "int" (and "object") as int, "float" as float, "bool" as a flag, "class" as a map
-// of its members, anything else as text. Object templates are resolved (see TmxObjectGroup).
+// of its members, anything else as text. Object templates are resolved (see TmxObject).
 // Files the map names are found relative to the map file.
 //
 // `create` gives null and logs an error naming the file when the file is missing, is not XML,

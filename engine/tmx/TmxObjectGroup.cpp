@@ -2,23 +2,24 @@
 
 namespace engine {
 
-TmxObjectGroup* TmxObjectGroup::create(const std::string& name, ValueVector objects,
+TmxObjectGroup* TmxObjectGroup::create(const std::string& name, std::vector<TmxObject> objects,
                                        ValueMap properties) {
     return createAutoreleased<TmxObjectGroup>(name, std::move(objects), std::move(properties));
 }
 
-bool TmxObjectGroup::init(const std::string& name, ValueVector objects, ValueMap properties) {
+bool TmxObjectGroup::init(const std::string& name, std::vector<TmxObject> objects,
+                          ValueMap properties) {
     _name = name;
     _objects = std::move(objects);
     _properties = std::move(properties);
     return true;
 }
 
-ValueMap TmxObjectGroup::getObject(const std::string& name) const {
-    for (const Value& object : _objects) {
-        if (valueAt(object.asValueMap(), "name").asString() == name) return object.asValueMap();
+const TmxObject* TmxObjectGroup::getObject(const std::string& name) const {
+    for (const TmxObject& object : _objects) {
+        if (object.name == name) return &object;
     }
-    return ValueMap();
+    return nullptr;
 }
 
 }  // namespace engine

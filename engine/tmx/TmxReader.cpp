@@ -1,6 +1,6 @@
 #include "engine/tmx/TmxReader.h"
 
-#include <tinyxml2.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -20,15 +20,30 @@ namespace engine {
 
 namespace {
 
-using tinyxml2::XMLDocument;
-using tinyxml2::XMLElement;
+using pugi::xml_attribute;
+using pugi::xml_document;
+using pugi::xml_node;
 
 // Files hold no tile layer beyond this many tiles: a hostile size cannot exhaust memory.
 constexpr size_t kMaxTiles = size_t(1) << 22;
 
-const char* attributeText(const XMLElement* element, const char* name) {
-    const char* text = element->Attribute(name);
-    return text ? text : "";
+const char* attributeOrNull(xml_node element, const char* name) {
+    const xml_attribute attribute = element.attribute(name);
+    return attribute ? attribute.value() : nullptr;
+}
+
+const char* attributeText(xml_node element, const char* name) {
+    return element.attribute(name).value();  // "" when absent
+}
+
+// Element children only: text between them is not a layer, object or shape.
+xml_node nextElement(xml_node node) {
+    while (node && node.type() != pugi::node_element) node = node.next_sibling();
+    return node;
+}
+
+xml_node firstElement(xml_node parent) {
+    return nextElement(parent.first_child());
 }
 
 // C-locale number text; 0 when the text does not start with a number. Maps hold thousands of
@@ -44,12 +59,12 @@ float parseFloat(const char* text) {
     return parseFloat(text, text + std::strlen(text));
 }
 
-float attributeFloat(const XMLElement* element, const char* name) {
+float attributeFloat(xml_node element, const char* name) {
     return parseFloat(attributeText(element, name));
 }
 
-int attributeInt(const XMLElement* element, const char* name, int fallback) {
-    const char* text = element->Attribute(name);
+int attributeInt(xml_node element, const char* name, int fallback) {
+    const char* text = attributeOrNull(element, name);
     return text && *text ? int(std::strtol(text, nullptr, 10)) : fallback;
 }
 
@@ -71,7 +86,7 @@ struct TmxReader::ObjectAttributes {
     const char *x = nullptr, *y = nullptr, *width = nullptr, *height = nullptr;
     const char *rotation = nullptr, *gid = nullptr, *templateFile = nullptr;
 
-    explicit ObjectAttributes(const XMLElement* element) {
+    explicit ObjectAttributes(xml_node element) {
         using Field = const char* ObjectAttributes::*;
         static const std::pair<const char*, Field> kFields[] = {
             {"x", &ObjectAttributes::x},
@@ -85,12 +100,12 @@ struct TmxReader::ObjectAttributes {
             {"class", &ObjectAttributes::className},
             {"rotation", &ObjectAttributes::rotation},
             {"template", &ObjectAttributes::templateFile}};
-        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            const char* attribute = a->Name();
+        for (xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const char* attribute = a.name();
             for (const auto& [name, field] : kFields) {
                 // The first letter tells most names apart without a call.
                 if (*attribute == *name && std::strcmp(attribute, name) == 0) {
-                    this->*field = a->Value();
+                    this->*field = a.value();
                     break;
                 }
             }
@@ -112,86 +127,78 @@ struct TmxReader::ObjectAttributes {
 
 namespace {
 
-// Builds the value in its map entry: objects hold a dozen fields each, and a map holds
-// hundreds of objects, so no temporary value is made, moved and destroyed per field.
-template <typename T>
-void putField(ValueMap& map, const char* name, T&& value) {
-    map.emplace(std::piecewise_construct, std::forward_as_tuple(name),
-                std::forward_as_tuple(std::forward<T>(value)));
-}
+// Class-type properties nest, and so do group folders; a file nesting either deeper than this
+// is refused, so no file can run the reader out of stack.
+constexpr int kMaxNesting = 64;
 
-void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keepExisting = false);
+bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth);
 
-Value typedValue(const XMLElement* property, const char* type, const char* text) {
-    if (std::strcmp(type, "int") == 0 || std::strcmp(type, "object") == 0)
-        return Value(int(std::strtol(text, nullptr, 10)));
-    if (std::strcmp(type, "float") == 0) return Value(parseFloat(text));
-    if (std::strcmp(type, "bool") == 0)
-        return Value(std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
-    if (std::strcmp(type, "class") == 0) {
+bool typedValue(xml_node property, const char* type, const char* text, int depth, Value& out) {
+    if (std::strcmp(type, "int") == 0 || std::strcmp(type, "object") == 0) {
+        out = Value(int(std::strtol(text, nullptr, 10)));
+    } else if (std::strcmp(type, "float") == 0) {
+        out = Value(parseFloat(text));
+    } else if (std::strcmp(type, "bool") == 0) {
+        out = Value(std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
+    } else if (std::strcmp(type, "class") == 0) {
         // Members the file leaves out keep the class's defaults, which only the editor's
-        // project knows: they are absent here. XML nesting is bounded, so is this recursion.
+        // project knows: they are absent here.
         ValueMap members;
-        readPropertiesInto(property, members);
-        return Value(std::move(members));
+        if (!readPropertiesInto(property, members, depth + 1)) return false;
+        out = Value(std::move(members));
+    } else {
+        out = Value(text);
     }
-    return Value(text);
+    return true;
 }
 
 // The <properties> child of `owner`, typed, over what `properties` holds already; multi-line
-// text values live in the element's text, and a name given twice takes the later value unless
-// `keepExisting` leaves entries already there alone. Each property's attributes are read in one
-// pass.
-void readPropertiesInto(const XMLElement* owner, ValueMap& properties, bool keepExisting) {
-    const XMLElement* list = owner->FirstChildElement("properties");
-    if (!list) return;
-    for (const XMLElement* p = list->FirstChildElement("property"); p;
-         p = p->NextSiblingElement("property")) {
+// text values live in the element's text, and a name given twice takes the later value. Each
+// property's attributes are read in one pass. False when class properties nest too deep.
+bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth) {
+    if (depth > kMaxNesting) return false;
+    xml_node list = owner.child("properties");
+    if (!list) return true;
+    for (xml_node p = list.child("property"); p; p = p.next_sibling("property")) {
         const char *name = "", *type = "", *value = nullptr;
-        for (const tinyxml2::XMLAttribute* a = p->FirstAttribute(); a; a = a->Next()) {
-            const char* attribute = a->Name();
+        for (xml_attribute a = p.first_attribute(); a; a = a.next_attribute()) {
+            const char* attribute = a.name();
             if (std::strcmp(attribute, "name") == 0) {
-                name = a->Value();
+                name = a.value();
             } else if (std::strcmp(attribute, "type") == 0) {
-                type = a->Value();
+                type = a.value();
             } else if (std::strcmp(attribute, "value") == 0) {
-                value = a->Value();
+                value = a.value();
             }
         }
-        if (!value) value = p->GetText() ? p->GetText() : "";
-        if (keepExisting) {
-            auto [entry, added] = properties.try_emplace(name);
-            if (added) entry->second = typedValue(p, type, value);
-        } else {
-            properties.insert_or_assign(name, typedValue(p, type, value));
-        }
+        if (!value) value = p.child_value();
+        if (!typedValue(p, type, value, depth, properties[name])) return false;
     }
+    return true;
 }
 
-ValueMap readProperties(const XMLElement* owner) {
-    ValueMap properties;
-    readPropertiesInto(owner, properties);
-    return properties;
+// The properties of `owner`; logs and gives false for a file whose properties nest too deep.
+bool readProperties(xml_node owner, ValueMap& properties, const std::string& path) {
+    if (readPropertiesInto(owner, properties, 0)) return true;
+    logError("tile map %s: properties nested deeper than %d levels are not supported", path.c_str(),
+             kMaxNesting);
+    return false;
 }
 
-// "x,y x,y ..." as a list of {x, y} maps.
-ValueVector readPoints(const char* text) {
-    ValueVector points;
+// "x,y x,y ..." as points.
+std::vector<Vec2> readPoints(const char* text) {
+    std::vector<Vec2> points;
     const char* end = text + std::strlen(text);
     const char* p = text;
+    auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
     while (p < end) {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) ++p;
+        while (p < end && isSpace(*p)) ++p;
         if (p == end) break;
         const char* pairEnd = p;
-        while (pairEnd < end && *pairEnd != ' ' && *pairEnd != '\n' && *pairEnd != '\t' &&
-               *pairEnd != '\r')
-            ++pairEnd;
+        while (pairEnd < end && !isSpace(*pairEnd)) ++pairEnd;
         const char* comma = std::find(p, pairEnd, ',');
-        ValueMap point;
-        point.reserve(2);
-        putField(point, "x", parseFloat(p, comma));
-        putField(point, "y", comma == pairEnd ? 0.0f : parseFloat(comma + 1, pairEnd));
-        points.emplace_back(std::move(point));
+        points.emplace_back(parseFloat(p, comma),
+                            comma == pairEnd ? 0.0f : parseFloat(comma + 1, pairEnd));
         p = pairEnd;
     }
     return points;
@@ -226,13 +233,13 @@ std::string resolveAgainst(const std::string& baseDir, const std::string& name) 
 
 // Parses an XML file the map names; logs and gives false when it is missing or not XML.
 bool loadDocument(const std::string& mapPath, const char* what, const std::string& path,
-                  XMLDocument& document) {
+                  xml_document& document) {
     std::string text;
     if (!FileUtils::getInstance()->readFile(path, text)) {
         logError("tile map %s: %s file %s not found", mapPath.c_str(), what, path.c_str());
         return false;
     }
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+    if (!document.load_buffer(text.data(), text.size())) {
         logError("tile map %s: %s file %s is not valid XML", mapPath.c_str(), what, path.c_str());
         return false;
     }
@@ -241,7 +248,7 @@ bool loadDocument(const std::string& mapPath, const char* what, const std::strin
 
 // The tileset's own attributes and picture, from a <tileset> element of the map or the root of a
 // .tsx file; `baseDir` is the directory of the file holding the element.
-bool readTilesetBody(const XMLElement* element, const std::string& baseDir, const std::string& path,
+bool readTilesetBody(xml_node element, const std::string& baseDir, const std::string& path,
                      TmxTileset& out, bool& animated) {
     out.name = attributeText(element, "name");
     out.tileSize =
@@ -250,15 +257,15 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
     out.margin = attributeInt(element, "margin", 0);
     out.tileCount = attributeInt(element, "tilecount", 0);
     out.columns = attributeInt(element, "columns", 0);
-    out.properties = readProperties(element);
+    if (!readProperties(element, out.properties, path)) return false;
     if (out.tileSize.width <= 0 || out.tileSize.height <= 0) {
         logError("tile map %s: tileset %s has no usable tile size", path.c_str(), out.name.c_str());
         return false;
     }
-    const XMLElement* image = element->FirstChildElement("image");
+    xml_node image = element.child("image");
     if (!image) {
-        const XMLElement* tile = element->FirstChildElement("tile");
-        if (tile && tile->FirstChildElement("image")) {
+        xml_node tile = element.child("tile");
+        if (tile && tile.child("image")) {
             logError(
                 "tile map %s: tileset %s is a collection of single images, which is not supported",
                 path.c_str(), out.name.c_str());
@@ -267,7 +274,7 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
         }
         return false;
     }
-    if (!image->Attribute("source")) {
+    if (!attributeOrNull(image, "source")) {
         logError(
             "tile map %s: tileset %s holds its picture inside the file, which is not supported",
             path.c_str(), out.name.c_str());
@@ -290,10 +297,10 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
         logError("tile map %s: tileset %s holds no tiles", path.c_str(), out.name.c_str());
         return false;
     }
-    for (const XMLElement* tile = element->FirstChildElement("tile"); tile;
-         tile = tile->NextSiblingElement("tile")) {
-        if (tile->FirstChildElement("animation")) animated = true;
-        ValueMap properties = readProperties(tile);
+    for (xml_node tile = element.child("tile"); tile; tile = tile.next_sibling("tile")) {
+        if (tile.child("animation")) animated = true;
+        ValueMap properties;
+        if (!readProperties(tile, properties, path)) return false;
         if (!properties.empty()) {
             out.tileProperties[out.firstGid + attributeInt(tile, "id", 0)] = std::move(properties);
         }
@@ -302,19 +309,19 @@ bool readTilesetBody(const XMLElement* element, const std::string& baseDir, cons
 }
 
 // A <tileset> element: the tileset itself, or a reference to a .tsx file.
-bool readTileset(const XMLElement* element, const std::string& baseDir, const std::string& path,
+bool readTileset(xml_node element, const std::string& baseDir, const std::string& path,
                  TmxTileset& out, bool& animated) {
     out.firstGid = attributeInt(element, "firstgid", 0);
     if (out.firstGid <= 0) {
         logError("tile map %s: a tileset has no usable first gid", path.c_str());
         return false;
     }
-    const char* source = element->Attribute("source");
+    const char* source = attributeOrNull(element, "source");
     if (!source) return readTilesetBody(element, baseDir, path, out, animated);
     out.source = resolveAgainst(baseDir, source);
-    XMLDocument document;
+    xml_document document;
     if (!loadDocument(path, "tileset", out.source, document)) return false;
-    const XMLElement* root = document.FirstChildElement("tileset");
+    xml_node root = document.child("tileset");
     if (!root) {
         logError("tile map %s: tileset file %s holds no tileset", path.c_str(), out.source.c_str());
         return false;
@@ -323,17 +330,23 @@ bool readTileset(const XMLElement* element, const std::string& baseDir, const st
 }
 
 // The shape child of an object, as the editor writes it; null for a rectangle or a tile.
-const XMLElement* shapeElement(const XMLElement* object, const char*& shape) {
-    for (const XMLElement* e = object->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const char* name = e->Name();
-        for (const char* kind : {"ellipse", "point", "polygon", "polyline", "text"}) {
+xml_node shapeElement(xml_node object, TmxObject::Shape& shape) {
+    using Shape = TmxObject::Shape;
+    static const std::pair<const char*, Shape> kShapes[] = {{"ellipse", Shape::ELLIPSE},
+                                                            {"point", Shape::POINT},
+                                                            {"polygon", Shape::POLYGON},
+                                                            {"polyline", Shape::POLYLINE},
+                                                            {"text", Shape::TEXT}};
+    for (xml_node e = firstElement(object); e; e = nextElement(e.next_sibling())) {
+        const char* name = e.name();
+        for (const auto& [kind, kindShape] : kShapes) {
             if (std::strcmp(name, kind) == 0) {
-                shape = kind;
+                shape = kindShape;
                 return e;
             }
         }
     }
-    return nullptr;
+    return xml_node();
 }
 
 // What a layer, object group or group folder may carry that the map does not keep, by its
@@ -362,9 +375,15 @@ bool TmxReader::refuse(const char* feature, const char* name) {
     return false;
 }
 
-void TmxReader::noteIgnored(const XMLElement* element) {
+bool TmxReader::refuseNesting() const {
+    logError("tile map %s: group folders nested deeper than %d levels are not supported",
+             _path.c_str(), kMaxNesting);
+    return false;
+}
+
+void TmxReader::noteIgnored(xml_node element) {
     for (const IgnoredAttribute& a : kIgnoredAttributes) {
-        const char* text = element->Attribute(a.attribute);
+        const char* text = attributeOrNull(element, a.attribute);
         // A tint is kept out whatever its colour; the others only when they change something.
         if (text && (std::isnan(a.neutral) || parseFloat(text) != a.neutral)) _ignored |= a.feature;
     }
@@ -385,21 +404,23 @@ void TmxReader::reportIgnored() const {
 bool TmxReader::read() {
     // Files the map names (tilesets, templates) are found beside the map file itself.
     const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(_path);
-    // The parser reads the file into its own buffer: a level's text is not held twice.
-    FILE* file = fullPath.empty() ? nullptr : std::fopen(fullPath.c_str(), "rb");
-    if (!file) {
+    if (fullPath.empty()) {
         logError("tile map %s not found", _path.c_str());
         return false;
     }
     _mapDir = directoryOf(fullPath);
-    XMLDocument document;
-    const tinyxml2::XMLError parsed = document.LoadFile(file);
-    std::fclose(file);
-    if (parsed != tinyxml2::XML_SUCCESS) {
-        logError("tile map %s is not valid XML: %s", _path.c_str(), document.ErrorStr());
+    // The parser reads the file into its own buffer: a level's text is not held twice.
+    xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(fullPath.c_str());
+    if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {
+        logError("tile map %s not found", _path.c_str());
         return false;
     }
-    const XMLElement* map = document.FirstChildElement("map");
+    if (!parsed) {
+        logError("tile map %s is not valid XML: %s", _path.c_str(), parsed.description());
+        return false;
+    }
+    xml_node map = document.child("map");
     if (!map) {
         logError("tile map %s has no map element", _path.c_str());
         return false;
@@ -409,8 +430,8 @@ bool TmxReader::read() {
     return true;
 }
 
-bool TmxReader::readMap(const XMLElement* map) {
-    const char* orientation = map->Attribute("orientation");
+bool TmxReader::readMap(xml_node map) {
+    const char* orientation = attributeOrNull(map, "orientation");
     if (orientation && std::strcmp(orientation, "orthogonal") != 0) {
         logError("tile map %s: %s orientation is not supported", _path.c_str(), orientation);
         return false;
@@ -424,7 +445,7 @@ bool TmxReader::readMap(const XMLElement* map) {
         // keeps the size it declares.
         int bounds[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};  // left, top, right, bottom
         bool found = false;
-        if (!findChunkGrid(map, found, bounds)) return false;
+        if (!findChunkGrid(map, found, bounds, 0)) return false;
         if (found) _grid = Grid{bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]};
     }
     if (_grid.width <= 0 || _grid.height <= 0 || _map._tileSize.width <= 0 ||
@@ -434,30 +455,29 @@ bool TmxReader::readMap(const XMLElement* map) {
     }
     _map._mapSize = Size(float(_grid.width), float(_grid.height));
     _mapHeight = _map._mapSize.height * _map._tileSize.height;
-    _map._properties = readProperties(map);
+    if (!readProperties(map, _map._properties, _path)) return false;
     _map.setContentSize(Size(_map._mapSize.width * _map._tileSize.width, _mapHeight));
-    for (const XMLElement* e = map->FirstChildElement("tileset"); e;
-         e = e->NextSiblingElement("tileset")) {
+    for (xml_node e = map.child("tileset"); e; e = e.next_sibling("tileset")) {
         TmxTileset tileset;
         bool animated = false;
         if (!readTileset(e, _mapDir, _path, tileset, animated)) return false;
         if (animated) _ignored |= TILE_ANIMATION;
         _map._tilesets.push_back(std::move(tileset));
     }
-    return readChildren(map);
+    return readChildren(map, 0);
 }
 
-bool TmxReader::findChunkGrid(const XMLElement* parent, bool& found, int bounds[4]) const {
-    for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (std::strcmp(e->Name(), "group") == 0) {
-            if (!findChunkGrid(e, found, bounds)) return false;
+bool TmxReader::findChunkGrid(xml_node parent, bool& found, int bounds[4], int depth) const {
+    if (depth > kMaxNesting) return refuseNesting();
+    for (xml_node e = firstElement(parent); e; e = nextElement(e.next_sibling())) {
+        if (std::strcmp(e.name(), "group") == 0) {
+            if (!findChunkGrid(e, found, bounds, depth + 1)) return false;
             continue;
         }
-        if (std::strcmp(e->Name(), "layer") != 0) continue;
-        const XMLElement* data = e->FirstChildElement("data");
+        if (std::strcmp(e.name(), "layer") != 0) continue;
+        xml_node data = e.child("data");
         if (!data) continue;  // reported when the layer is read
-        for (const XMLElement* c = data->FirstChildElement("chunk"); c;
-             c = c->NextSiblingElement("chunk")) {
+        for (xml_node c = data.child("chunk"); c; c = c.next_sibling("chunk")) {
             const long x = attributeInt(c, "x", 0), y = attributeInt(c, "y", 0);
             const long w = attributeInt(c, "width", 0), h = attributeInt(c, "height", 0);
             // Far-flung chunks would make a grid too large to hold; such a map is refused.
@@ -477,16 +497,17 @@ bool TmxReader::findChunkGrid(const XMLElement* parent, bool& found, int bounds[
     return true;
 }
 
-bool TmxReader::readChildren(const XMLElement* parent) {
-    for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const char* kind = e->Name();
+bool TmxReader::readChildren(xml_node parent, int depth) {
+    if (depth > kMaxNesting) return refuseNesting();
+    for (xml_node e = firstElement(parent); e; e = nextElement(e.next_sibling())) {
+        const char* kind = e.name();
         if (std::strcmp(kind, "layer") == 0) {
             if (!readLayer(e)) return false;
         } else if (std::strcmp(kind, "objectgroup") == 0) {
             if (!readObjectGroup(e)) return false;
         } else if (std::strcmp(kind, "group") == 0) {
             noteIgnored(e);
-            if (!readChildren(e)) return false;
+            if (!readChildren(e, depth + 1)) return false;
         } else if (std::strcmp(kind, "imagelayer") == 0) {
             return refuse("the image layer", attributeText(e, "name"));
         }
@@ -495,10 +516,10 @@ bool TmxReader::readChildren(const XMLElement* parent) {
     return true;
 }
 
-bool TmxReader::readLayer(const XMLElement* element) {
+bool TmxReader::readLayer(xml_node element) {
     noteIgnored(element);
     const std::string name = attributeText(element, "name");
-    const XMLElement* data = element->FirstChildElement("data");
+    xml_node data = element.child("data");
     int width = _grid.width, height = _grid.height;
     if (!_infinite) {
         width = attributeInt(element, "width", width);
@@ -513,20 +534,20 @@ bool TmxReader::readLayer(const XMLElement* element) {
                   : !readData(data, data, size_t(width) * size_t(height), name, gids)) {
         return false;
     }
-    TmxLayer* layer =
-        TmxLayer::create(name, width, height, std::move(gids), readProperties(element));
+    ValueMap properties;
+    if (!readProperties(element, properties, _path)) return false;
+    TmxLayer* layer = TmxLayer::create(name, width, height, std::move(gids), std::move(properties));
     if (!layer) return false;
     _map.addChild(layer, int(_map._layers.size()));
     _map._layers.push_back(layer);
     return true;
 }
 
-bool TmxReader::readChunks(const XMLElement* data, const std::string& layer,
+bool TmxReader::readChunks(xml_node data, const std::string& layer,
                            std::vector<uint32_t>& gids) const {
     gids.assign(size_t(_grid.width) * size_t(_grid.height), 0);
     std::vector<uint32_t> chunk;
-    for (const XMLElement* c = data->FirstChildElement("chunk"); c;
-         c = c->NextSiblingElement("chunk")) {
+    for (xml_node c = data.child("chunk"); c; c = c.next_sibling("chunk")) {
         // Places and sizes were checked against the grid when it was found.
         const int left = attributeInt(c, "x", 0) - _grid.left;
         const int top = attributeInt(c, "y", 0) - _grid.top;
@@ -541,15 +562,14 @@ bool TmxReader::readChunks(const XMLElement* data, const std::string& layer,
     return true;
 }
 
-bool TmxReader::readData(const XMLElement* data, const XMLElement* holder, size_t count,
-                         const std::string& layer, std::vector<uint32_t>& gids) const {
+bool TmxReader::readData(xml_node data, xml_node holder, size_t count, const std::string& layer,
+                         std::vector<uint32_t>& gids) const {
     const char* encoding = attributeText(data, "encoding");
     const std::string compression = attributeText(data, "compression");
-    const char* text = holder->GetText() ? holder->GetText() : "";
+    const char* text = holder.child_value();
     if (!*encoding) {
         gids.reserve(count);
-        for (const XMLElement* t = holder->FirstChildElement("tile"); t;
-             t = t->NextSiblingElement("tile")) {
+        for (xml_node t = holder.child("tile"); t; t = t.next_sibling("tile")) {
             if (gids.size() == count) {
                 gids.push_back(0);  // one too many is enough to report
                 break;
@@ -605,21 +625,19 @@ bool TmxReader::readData(const XMLElement* data, const XMLElement* holder, size_
     return true;
 }
 
-bool TmxReader::readObjectGroup(const XMLElement* element) {
+bool TmxReader::readObjectGroup(xml_node element) {
     noteIgnored(element);
     size_t count = 0;
-    for (const XMLElement* o = element->FirstChildElement("object"); o;
-         o = o->NextSiblingElement("object"))
-        ++count;
-    ValueVector objects;
-    objects.reserve(count);
-    for (const XMLElement* o = element->FirstChildElement("object"); o;
-         o = o->NextSiblingElement("object")) {
-        objects.emplace_back();
-        if (!readObject(o, objects.back())) return false;
+    for (xml_node o = element.child("object"); o; o = o.next_sibling("object")) ++count;
+    std::vector<TmxObject> objects(count);
+    size_t next = 0;
+    for (xml_node o = element.child("object"); o; o = o.next_sibling("object")) {
+        if (!readObject(o, objects[next++])) return false;
     }
+    ValueMap properties;
+    if (!readProperties(element, properties, _path)) return false;
     _map._objectGroups.emplace_back(TmxObjectGroup::create(
-        attributeText(element, "name"), std::move(objects), readProperties(element)));
+        attributeText(element, "name"), std::move(objects), std::move(properties)));
     return true;
 }
 
@@ -635,17 +653,17 @@ const TmxReader::Template* TmxReader::findTemplate(const char* source) {
     }
 
     auto entry = std::make_unique<Template>();
-    entry->document = std::make_unique<XMLDocument>();
+    entry->document = std::make_unique<xml_document>();
     if (!loadDocument(_path, "template", path, *entry->document)) return nullptr;
-    const XMLElement* root = entry->document->FirstChildElement("template");
-    entry->object = root ? root->FirstChildElement("object") : nullptr;
+    xml_node root = entry->document->child("template");
+    entry->object = root.child("object");
     if (!entry->object) {
         logError("tile map %s: template file %s holds no object", _path.c_str(), path.c_str());
         return nullptr;
     }
     // A tile template counts its gids from its own tileset, which the map holds under another
     // first gid.
-    if (const XMLElement* tileset = root->FirstChildElement("tileset")) {
+    if (xml_node tileset = root.child("tileset")) {
         const std::string tilesetPath =
             resolveAgainst(directoryOf(path), attributeText(tileset, "source"));
         const auto& tilesets = _map._tilesets;
@@ -660,14 +678,16 @@ const TmxReader::Template* TmxReader::findTemplate(const char* source) {
         entry->gidOffset = same->firstGid - attributeInt(tileset, "firstgid", 1);
     }
     entry->attributes = std::make_unique<ObjectAttributes>(entry->object);
-    readPropertiesInto(entry->object, entry->properties);
+    auto properties = std::make_shared<ValueMap>();
+    if (!readProperties(entry->object, *properties, _path)) return nullptr;
+    entry->properties = std::move(properties);
     entry->shaped = shapeElement(entry->object, entry->shape);
     const Template* found = _templates.emplace(path, std::move(entry)).first->second.get();
     _templatesBySource.emplace(std::string_view(source), found);
     return found;
 }
 
-bool TmxReader::readObject(const XMLElement* element, Value& out) {
+bool TmxReader::readObject(xml_node element, TmxObject& object) {
     ObjectAttributes own(element);
     const Template* base = nullptr;
     if (own.templateFile) {
@@ -675,29 +695,22 @@ bool TmxReader::readObject(const XMLElement* element, Value& out) {
         if (!base) return false;
         own.takeMissingFrom(*base->attributes);
     }
-    // The fields first; then the object's own properties and its template's, each only under a
-    // name still free: fields win over properties, and the object's over the template's.
-    ValueMap object;
-    object.reserve(16 + (base ? base->properties.size() : 0));
     auto number = [](const char* text) { return text ? parseFloat(text) : 0.0f; };
     const char* type = own.type ? own.type : own.className;
-    const float height = number(own.height);
-    const float fileX = number(own.x) - float(_grid.left) * _map._tileSize.width;
+    object.id = own.id ? int(std::strtol(own.id, nullptr, 10)) : 0;
+    if (own.name) object.name = own.name;
+    if (type) object.type = type;
+    object.height = number(own.height);
+    object.width = number(own.width);
+    object.rotation = number(own.rotation);
+    object.x = number(own.x) - float(_grid.left) * _map._tileSize.width;
     const float fileY = number(own.y) - float(_grid.top) * _map._tileSize.height;
-    putField(object, "id", own.id ? int(std::strtol(own.id, nullptr, 10)) : 0);
-    putField(object, "name", own.name ? own.name : "");
-    putField(object, "type", type ? type : "");
-    putField(object, "x", fileX);
-    putField(object, "y", _mapHeight - fileY - height);
-    putField(object, "width", number(own.width));
-    putField(object, "height", height);
-    putField(object, "rotation", number(own.rotation));
+    object.y = _mapHeight - fileY - object.height;
 
-    const char* shape = "rectangle";
-    const XMLElement* shaped = shapeElement(element, shape);
+    xml_node shaped = shapeElement(element, object.shape);
     if (!shaped && base && base->shaped) {
         shaped = base->shaped;
-        shape = base->shape;
+        object.shape = base->shape;
     }
     int gidOffset = 0;
     const char* gidText = own.gid;
@@ -708,26 +721,19 @@ bool TmxReader::readObject(const XMLElement* element, Value& out) {
     if (gidText) {
         const uint32_t raw = parseGid(gidText);
         const uint32_t plain = raw & ~TmxLayer::FLIP_MASK;
-        putField(object, "gid", plain ? int(plain) + gidOffset : 0);
-        // Only the flips a tile has: most tiles have none.
-        if (raw & TmxLayer::FLIPPED_HORIZONTALLY) putField(object, "flippedHorizontally", true);
-        if (raw & TmxLayer::FLIPPED_VERTICALLY) putField(object, "flippedVertically", true);
-        if (raw & TmxLayer::FLIPPED_DIAGONALLY) putField(object, "flippedDiagonally", true);
-        shape = "tile";
+        object.gid = plain ? int(plain) + gidOffset : 0;
+        object.flippedHorizontally = raw & TmxLayer::FLIPPED_HORIZONTALLY;
+        object.flippedVertically = raw & TmxLayer::FLIPPED_VERTICALLY;
+        object.flippedDiagonally = raw & TmxLayer::FLIPPED_DIAGONALLY;
+        object.shape = TmxObject::Shape::TILE;
+    } else if (object.shape == TmxObject::Shape::POLYGON ||
+               object.shape == TmxObject::Shape::POLYLINE) {
+        object.points = readPoints(attributeText(shaped, "points"));
+    } else if (object.shape == TmxObject::Shape::TEXT) {
+        object.text = shaped.child_value();
     }
-    putField(object, "shape", shape);
-    if (shaped) {
-        if (std::strcmp(shape, "polygon") == 0) {
-            putField(object, "points", readPoints(attributeText(shaped, "points")));
-        } else if (std::strcmp(shape, "polyline") == 0) {
-            putField(object, "polylinePoints", readPoints(attributeText(shaped, "points")));
-        } else if (std::strcmp(shape, "text") == 0) {
-            putField(object, "text", shaped->GetText() ? shaped->GetText() : "");
-        }
-    }
-    readPropertiesInto(element, object, true);
-    if (base) object.insert(base->properties.begin(), base->properties.end());
-    out = Value(std::move(object));
+    if (!readProperties(element, object.properties, _path)) return false;
+    if (base && !base->properties->empty()) object.templateProperties = base->properties;
     return true;
 }
 

@@ -7,12 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/Value.h"
+#include <pugixml.hpp>
 
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-}  // namespace tinyxml2
+#include "engine/base/Value.h"
+#include "engine/tmx/TmxObject.h"
 
 namespace engine {
 
@@ -42,12 +40,12 @@ private:
     struct ObjectAttributes;
     // One object template (.tx), read once per map however many objects use it.
     struct Template {
-        std::unique_ptr<tinyxml2::XMLDocument> document;
-        const tinyxml2::XMLElement* object = nullptr;
+        std::unique_ptr<pugi::xml_document> document;
+        pugi::xml_node object;
         std::unique_ptr<ObjectAttributes> attributes;  // point into `document`
-        ValueMap properties;
-        const tinyxml2::XMLElement* shaped = nullptr;  // its shape element, if any
-        const char* shape = "rectangle";
+        std::shared_ptr<const ValueMap> properties;    // shared by the objects placed from it
+        pugi::xml_node shaped;                         // its shape element, if any
+        TmxObject::Shape shape = TmxObject::Shape::RECTANGLE;
         int gidOffset = 0;  // added to the template's gids to make them the map's
         ~Template();
     };
@@ -56,19 +54,20 @@ private:
         int left = 0, top = 0, width = 0, height = 0;
     };
 
-    bool readMap(const tinyxml2::XMLElement* map);
-    bool findChunkGrid(const tinyxml2::XMLElement* parent, bool& found, int bounds[4]) const;
-    bool readChildren(const tinyxml2::XMLElement* parent);
-    bool readLayer(const tinyxml2::XMLElement* element);
-    bool readChunks(const tinyxml2::XMLElement* data, const std::string& layer,
+    bool readMap(pugi::xml_node map);
+    bool findChunkGrid(pugi::xml_node parent, bool& found, int bounds[4], int depth) const;
+    bool readChildren(pugi::xml_node parent, int depth);
+    bool readLayer(pugi::xml_node element);
+    bool readChunks(pugi::xml_node data, const std::string& layer,
                     std::vector<uint32_t>& gids) const;
-    bool readData(const tinyxml2::XMLElement* data, const tinyxml2::XMLElement* holder,
-                  size_t count, const std::string& layer, std::vector<uint32_t>& gids) const;
-    bool readObjectGroup(const tinyxml2::XMLElement* element);
-    bool readObject(const tinyxml2::XMLElement* element, Value& out);
+    bool readData(pugi::xml_node data, pugi::xml_node holder, size_t count,
+                  const std::string& layer, std::vector<uint32_t>& gids) const;
+    bool readObjectGroup(pugi::xml_node element);
+    bool readObject(pugi::xml_node element, TmxObject& object);
     const Template* findTemplate(const char* source);
     bool refuse(const char* feature, const char* name);
-    void noteIgnored(const tinyxml2::XMLElement* element);
+    bool refuseNesting() const;
+    void noteIgnored(pugi::xml_node element);
     void reportIgnored() const;
 
     TmxMap& _map;

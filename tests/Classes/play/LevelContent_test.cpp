@@ -52,12 +52,10 @@ std::string levelFile(int level) {
 std::set<std::string> kindsIn(engine::TmxMap* map) {
     std::set<std::string> kinds;
     if (auto* terrain = map->getObjectGroup("terrain"))
-        for (const engine::Value& v : terrain->getObjects())
-            kinds.insert(engine::valueAt(v.asValueMap(), "name").asString());
+        for (const engine::TmxObject& object : terrain->getObjects()) kinds.insert(object.name);
     if (auto* enemies = map->getObjectGroup("enemies"))
-        for (const engine::Value& v : enemies->getObjects())
-            kinds.insert(TmxGidData::share()->getDataWithGid(
-                engine::valueAt(v.asValueMap(), "gid").asInt())["name"]);
+        for (const engine::TmxObject& object : enemies->getObjects())
+            kinds.insert(TmxGidData::share()->getDataWithGid(object.gid)["name"]);
     if (engine::TmxLayer* items = map->getLayer("items")) {
         const engine::Size size = map->getMapSize();
         for (int c = 0; c < int(size.width); ++c)

@@ -106,26 +106,58 @@ TEST_F(TmxMapTest, ObjectsCarryFieldsPropertiesAndYUpPositions) {
     ASSERT_NE(enemies, nullptr);
     EXPECT_EQ(enemies->getProperty("layer_note"), Value("kept"));
     ASSERT_EQ(enemies->getObjects().size(), 2u);
-    const ValueMap& snail = enemies->getObjects()[0].asValueMap();
-    EXPECT_EQ(valueAt(snail, "name"), Value("snail"));
-    EXPECT_EQ(valueAt(snail, "type"), Value("200x0"));  // from "class"
-    EXPECT_EQ(valueAt(snail, "gid"), Value(12));        // flip bit masked
-    EXPECT_EQ(valueAt(snail, "x"), Value(64.0f));       // not replaced by the property "x"
-    EXPECT_EQ(valueAt(snail, "y"), Value(48.0f - 40 - 16));
-    EXPECT_EQ(valueAt(snail, "width"), Value(32.0f));
-    EXPECT_EQ(valueAt(snail, "height"), Value(16.0f));
-    EXPECT_EQ(valueAt(snail, "rotation"), Value(90.0f));
-    EXPECT_EQ(valueAt(snail, "speed"), Value(1.5f));
-    EXPECT_EQ(valueAt(snail, "boss"), Value(true));
-    EXPECT_EQ(valueAt(snail, "hp"), Value(4));
-    EXPECT_EQ(valueAt(snail, "note"), Value("slow"));
+    const TmxObject& snail = enemies->getObjects()[0];
+    EXPECT_EQ(snail.id, 3);
+    EXPECT_EQ(snail.name, "snail");
+    EXPECT_EQ(snail.type, "200x0");  // from "class"
+    EXPECT_EQ(snail.shape, TmxObject::Shape::TILE);
+    EXPECT_EQ(snail.gid, 12);  // flip bit masked
+    EXPECT_TRUE(snail.flippedHorizontally);
+    EXPECT_EQ(snail.x, 64.0f);
+    EXPECT_EQ(snail.y, 48.0f - 40 - 16);
+    EXPECT_EQ(snail.width, 32.0f);
+    EXPECT_EQ(snail.height, 16.0f);
+    EXPECT_EQ(snail.rotation, 90.0f);
+    EXPECT_EQ(snail.getProperty("speed"), Value(1.5f));
+    EXPECT_EQ(snail.getProperty("boss"), Value(true));
+    EXPECT_EQ(snail.getProperty("hp"), Value(4));
+    EXPECT_EQ(snail.getProperty("note"), Value("slow"));
+    EXPECT_EQ(snail.getProperty("x"), Value(999));
+    EXPECT_TRUE(snail.getProperty("ghost").isNull());
 
-    const ValueMap& bat = enemies->getObjects()[1].asValueMap();
-    EXPECT_EQ(valueAt(bat, "type"), Value("fly"));
-    EXPECT_TRUE(valueAt(bat, "gid").isNull());
+    const TmxObject& bat = enemies->getObjects()[1];
+    EXPECT_EQ(bat.type, "fly");
+    EXPECT_EQ(bat.gid, 0);
+    EXPECT_EQ(bat.shape, TmxObject::Shape::POLYGON);
+    EXPECT_EQ(bat.points.size(), 3u);
+    ASSERT_NE(enemies->getObject("bat"), nullptr);
+    EXPECT_EQ(enemies->getObject("bat")->width, 16.0f);
+    EXPECT_EQ(enemies->getObject("ghost"), nullptr);
+}
+
+TEST_F(TmxMapTest, AnObjectAsOneMapKeepsItsFieldsOverItsProperties) {
+    TmxMap* map = loadFixture();
+    ASSERT_NE(map, nullptr);
+    const ValueMap snail = map->getObjectGroup("enemies")->getObject("snail")->toValueMap();
+    const ValueMap expected = {{"id", Value(3)},
+                               {"name", Value("snail")},
+                               {"type", Value("200x0")},
+                               {"x", Value(64.0f)},
+                               {"y", Value(-8.0f)},
+                               {"width", Value(32.0f)},
+                               {"height", Value(16.0f)},
+                               {"rotation", Value(90.0f)},
+                               {"shape", Value("tile")},
+                               {"gid", Value(12)},
+                               {"flippedHorizontally", Value(true)},
+                               {"speed", Value(1.5f)},
+                               {"boss", Value(true)},
+                               {"hp", Value(4)},
+                               {"note", Value("slow")}};
+    EXPECT_EQ(snail, expected);  // the property "x" does not replace the field
+    const ValueMap bat = map->getObjectGroup("enemies")->getObject("bat")->toValueMap();
     EXPECT_EQ(valueAt(bat, "points").asValueVector().size(), 3u);
-    EXPECT_EQ(enemies->getObject("bat").at("width"), Value(16.0f));
-    EXPECT_TRUE(enemies->getObject("ghost").empty());
+    EXPECT_EQ(bat.count("gid"), 0u);
 }
 
 TEST_F(TmxMapTest, PolylinePointsStayRelativeToTheObject) {
@@ -133,28 +165,30 @@ TEST_F(TmxMapTest, PolylinePointsStayRelativeToTheObject) {
     ASSERT_NE(map, nullptr);
     TmxObjectGroup* terrain = map->getObjectGroup("terrain");
     ASSERT_NE(terrain, nullptr);
-    ValueMap player = terrain->getObject("player");
-    EXPECT_EQ(valueAt(player, "y"), Value(40.0f));  // no height: y-up is 48 - 8
-    EXPECT_EQ(valueAt(player, "type"), Value(""));
-    ValueMap ow = terrain->getObject("ow");
-    EXPECT_EQ(valueAt(ow, "x"), Value(10.0f));
-    EXPECT_EQ(valueAt(ow, "y"), Value(28.0f));
-    const ValueVector& points = valueAt(ow, "polylinePoints").asValueVector();
+    const TmxObject* player = terrain->getObject("player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->y, 40.0f);  // no height: y-up is 48 - 8
+    EXPECT_EQ(player->type, "");
+    const TmxObject* ow = terrain->getObject("ow");
+    ASSERT_NE(ow, nullptr);
+    EXPECT_EQ(ow->x, 10.0f);
+    EXPECT_EQ(ow->y, 28.0f);
+    EXPECT_EQ(ow->shape, TmxObject::Shape::POLYLINE);
+    EXPECT_EQ(ow->points, (std::vector<Vec2>{{0, 0}, {30, -4}, {60.5f, 0}}));
+    const ValueMap asMap = ow->toValueMap();
+    const ValueVector& points = valueAt(asMap, "polylinePoints").asValueVector();
     ASSERT_EQ(points.size(), 3u);
-    const float expected[3][2] = {{0, 0}, {30, -4}, {60.5f, 0}};
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(valueAt(points[i].asValueMap(), "x"), Value(expected[i][0]));
-        EXPECT_EQ(valueAt(points[i].asValueMap(), "y"), Value(expected[i][1]));
-    }
+    EXPECT_EQ(valueAt(points[1].asValueMap(), "x"), Value(30.0f));
+    EXPECT_EQ(valueAt(points[1].asValueMap(), "y"), Value(-4.0f));
 }
 
 TEST_F(TmxMapTest, ObjectsCanBeStruckFromTheirGroup) {
     TmxMap* map = loadFixture();
     ASSERT_NE(map, nullptr);
-    ValueVector& objects = map->getObjectGroup("enemies")->getObjects();
+    std::vector<TmxObject>& objects = map->getObjectGroup("enemies")->getObjects();
     objects.erase(objects.begin());
     EXPECT_EQ(map->getObjectGroup("enemies")->getObjects().size(), 1u);
-    EXPECT_TRUE(map->getObjectGroup("enemies")->getObject("snail").empty());
+    EXPECT_EQ(map->getObjectGroup("enemies")->getObject("snail"), nullptr);
 }
 
 TEST_F(TmxMapTest, ReadsEmbeddedAndExternalTilesets) {
@@ -263,8 +297,11 @@ protected:
         map = TmxMap::create(fixturesDir() + "/tmx/objects.tmx");
         ASSERT_NE(map, nullptr);
     }
+    // The object as one map: every field and property it reads with.
     ValueMap object(const char* group, const char* name) {
-        return map->getObjectGroup(group)->getObject(name);
+        const TmxObject* found = map->getObjectGroup(group)->getObject(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found ? found->toValueMap() : ValueMap();
     }
     TmxMap* map = nullptr;
 };
@@ -361,12 +398,56 @@ TEST_F(TmxMapTest, AnInfiniteMapBecomesTheSmallestGridHoldingItsChunks) {
             << t.layer << " " << t.col << "," << t.row;
     }
     // Objects move with the tiles: the grid's corner is the map's origin.
-    const ValueMap origin = map->getObjectGroup("marks")->getObject("origin");
-    EXPECT_EQ(valueAt(origin, "x"), Value(0.0f));
-    EXPECT_EQ(valueAt(origin, "y"), Value(40.0f));
-    const ValueMap start = map->getObjectGroup("marks")->getObject("start");
-    EXPECT_EQ(valueAt(start, "x"), Value(32.0f));
-    EXPECT_EQ(valueAt(start, "y"), Value(32.0f));
+    const TmxObjectGroup* marks = map->getObjectGroup("marks");
+    ASSERT_NE(marks->getObject("origin"), nullptr);
+    EXPECT_EQ(marks->getObject("origin")->getBounds().origin, Vec2(0, 40));
+    ASSERT_NE(marks->getObject("start"), nullptr);
+    EXPECT_EQ(marks->getObject("start")->getBounds().origin, Vec2(32, 32));
+}
+
+#define MAP_HEAD "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+
+// Class properties and group folders nested `depth` levels deep.
+std::string nestedProperties(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<property name=\"p\" type=\"class\"><properties>";
+        close += "</properties></property>";
+    }
+    return MAP_HEAD "<properties>" + open + "<property name=\"deepest\" value=\"here\"/>" + close +
+           "</properties></map>";
+}
+
+std::string nestedGroups(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<group name=\"g\">";
+        close += "</group>";
+    }
+    return MAP_HEAD + open + "<layer name=\"a\"><data encoding=\"csv\">1,2</data></layer>" + close +
+           "</map>";
+}
+
+TEST_F(TmxMapTest, NestingIsReadUpToItsLimitAndRefusedBeyond) {
+    struct Case {
+        std::string text;
+        const char* refusal;  // null: the map loads
+    } cases[] = {
+        {nestedProperties(64), nullptr},
+        {nestedProperties(65), "bad.tmx: properties nested deeper than 64 levels"},
+        {nestedProperties(20000), "bad.tmx: properties nested deeper than 64 levels"},
+        {nestedGroups(64), nullptr},
+        {nestedGroups(65), "bad.tmx: group folders nested deeper than 64 levels"},
+        {nestedGroups(20000), "bad.tmx: group folders nested deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeMap("bad.tmx", c.text);
+        LogCapture log;
+        TmxMap* map = TmxMap::create(path);
+        EXPECT_EQ(map == nullptr, c.refusal != nullptr) << c.text.size();
+        if (c.refusal) EXPECT_TRUE(log.contains(c.refusal)) << log.text();
+        if (map && map->getLayer("a")) EXPECT_EQ(map->getLayer("a")->getTileGIDAt(Vec2(1, 0)), 2);
+    }
 }
 
 struct BadMap {
@@ -385,7 +466,6 @@ TEST_P(TmxBadMap, GivesNullAndALogLine) {
     EXPECT_TRUE(log.contains(c.logged)) << log.text();
 }
 
-#define MAP_HEAD "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
 INSTANTIATE_TEST_SUITE_P(
     Cases, TmxBadMap,
     ::testing::Values(
