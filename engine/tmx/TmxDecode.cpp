@@ -99,28 +99,37 @@ bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vecto
 }
 
 bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
-    out.clear();
+    // Each number takes a digit and all but the last a comma: the count is at most this. A
+    // level's layer holds thousands of numbers, written straight into place.
+    out.resize(text.size() / 2 + 1);
+    uint32_t* next = out.data();
     const char* p = text.data();
     const char* const end = p + text.size();
-    // A level's layer holds thousands of numbers: guess their count from the commas' spacing.
-    out.reserve(text.size() / 2 + 1);
     while (p < end && isBlank(*p)) ++p;
     while (p < end) {
-        if (!isDigit(*p)) return false;
+        unsigned digit = unsigned(*p - '0');
+        if (digit > 9) return false;
         uint64_t value = 0;
         do {
-            value = value * 10 + uint64_t(*p - '0');
+            value = value * 10 + digit;
             if (value > 0xFFFFFFFFull) return false;
+        } while (++p < end && (digit = unsigned(*p - '0')) <= 9);
+        *next++ = uint32_t(value);
+        if (p < end && *p == ',') {
             ++p;
-        } while (p < end && isDigit(*p));
-        out.push_back(uint32_t(value));
+            if (p < end && isDigit(*p)) continue;  // the common case: no space after a comma
+            while (p < end && isBlank(*p)) ++p;
+            if (p == end) return false;  // a trailing comma means a lost number
+            continue;
+        }
         while (p < end && isBlank(*p)) ++p;
         if (p < end && *p == ',') {
             ++p;
             while (p < end && isBlank(*p)) ++p;
-            if (p == end) return false;  // a trailing comma means a lost number
+            if (p == end) return false;
         }
     }
+    out.resize(size_t(next - out.data()));
     return true;
 }
 

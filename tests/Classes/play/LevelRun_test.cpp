@@ -105,10 +105,18 @@ TEST_P(ShippedLevel, IsFinishedByItsTapList) {
     // Every ability the level offers is taken on the way, and a level built around one is
     // played with it: the tail's jump in the air, a flight on the cloud, enemies slain by the
     // sword.
-    for (const std::string& ability : abilities) EXPECT_TRUE(taken.count(ability)) << ability;
-    if (abilities.count("jump_the_air")) EXPECT_TRUE(jumpedInTheAir);
-    if (abilities.count("cloud")) EXPECT_TRUE(flew);
-    if (abilities.count("sword")) EXPECT_GT(swordKills, 0);
+    for (const std::string& ability : abilities) {
+        EXPECT_TRUE(taken.count(ability)) << ability;
+    }
+    if (abilities.count("jump_the_air")) {
+        EXPECT_TRUE(jumpedInTheAir);
+    }
+    if (abilities.count("cloud")) {
+        EXPECT_TRUE(flew);
+    }
+    if (abilities.count("sword")) {
+        EXPECT_GT(swordKills, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(allLevels()), levelName);

@@ -445,8 +445,11 @@ TEST_F(TmxMapTest, NestingIsReadUpToItsLimitAndRefusedBeyond) {
         LogCapture log;
         TmxMap* map = TmxMap::create(path);
         EXPECT_EQ(map == nullptr, c.refusal != nullptr) << c.text.size();
-        if (c.refusal) EXPECT_TRUE(log.contains(c.refusal)) << log.text();
-        if (map && map->getLayer("a")) EXPECT_EQ(map->getLayer("a")->getTileGIDAt(Vec2(1, 0)), 2);
+        if (c.refusal) {
+            EXPECT_TRUE(log.contains(c.refusal)) << log.text();
+        } else if (map && map->getLayer("a")) {
+            EXPECT_EQ(map->getLayer("a")->getTileGIDAt(Vec2(1, 0)), 2);
+        }
     }
 }
 
