@@ -2,7 +2,6 @@
 
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
-#include "engine/actions/Actions.h"
 #include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/OverlayNames.h"
@@ -81,6 +80,5 @@ void TutorialLayer::cb_close(engine::Ref*, engine::ui::Widget::TouchEventType ty
     if (!touchEnded(type) || !_buttons.leave()) return;
     ControllTivi::share()->backGroup();
     Sound::share()->PlaySoundEffect("click");
-    runAction(engine::Sequence::create(engine::DelayTime::create(hide()),
-                                       engine::RemoveSelf::create(true)));
+    playOutAndRemove(this, timeline);
 }
