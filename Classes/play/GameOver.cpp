@@ -5,7 +5,6 @@
 #include "common/Helpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
@@ -20,7 +19,6 @@
 namespace {
 const char* const kName = "GameOver";
 const int kZOrder = 2;
-const int kCurtainZ = 100;
 // The loss is a moment to take in before the panel and the icons arrive.
 const float kPromotionDelay = 2.5f;
 const float kLeaderboardDelay = 2.5f;
@@ -127,10 +125,7 @@ void GameOver::loadUIFriendScore() {
 void GameOver::leave(const std::function<void()>& change) {
     if (!_buttons.leave()) return;
     Sound::share()->PlaySoundEffect("click");
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
-    leaveThroughCurtain(scene, kCurtainZ, change);
-    leaderboardOut();
+    leaveEndScreen(change);
 }
 
 void GameOver::cb_replay(engine::Ref*, engine::ui::Widget::TouchEventType type) {
