@@ -6,7 +6,6 @@
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Log.h"
-#include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/Hud.h"
 #include "play/OverlayNames.h"
@@ -75,19 +74,8 @@ void GameOver::addToCurrentScene() {
 }
 
 float GameOver::show(float delay) {
-    if (timeline) {
-        engine::AnimationInfo in = timeline->getAnimationInfo("in");
-        timeline->gotoFrameAndPause(in.startIndex);
-    }
-    _layout->setVisible(false);
-    runAfter(this, delay, [this] { reveal(); });
-    return delay + animationSeconds(timeline, "in");
-}
-
-void GameOver::reveal() {
-    KrAdsManager::getInstance()->setBannerVisible(true);
-    _layout->setVisible(true);
-    playOnce(timeline, "in");
+    return showAfter(this, _layout, timeline, delay,
+                     [] { KrAdsManager::getInstance()->setBannerVisible(true); });
 }
 
 float GameOver::hide() {

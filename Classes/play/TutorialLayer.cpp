@@ -2,7 +2,6 @@
 
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
-#include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/OverlayNames.h"
 #include "services/Factory.h"
@@ -63,13 +62,7 @@ void TutorialLayer::addToCurrentScene() {
 }
 
 float TutorialLayer::show(float delay) {
-    if (timeline) timeline->gotoFrameAndPause(timeline->getAnimationInfo("in").startIndex);
-    _layout->setVisible(false);
-    runAfter(this, delay, [this] {
-        _layout->setVisible(true);
-        playOnce(timeline, "in");
-    });
-    return delay + animationSeconds(timeline, "in");
+    return showAfter(this, _layout, timeline, delay);
 }
 
 float TutorialLayer::hide() {
