@@ -1,6 +1,7 @@
 #include "social/AskChangeName.h"
 
 #include "KrUtils.h"
+#include "common/LayoutHelpers.h"
 #include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
@@ -44,8 +45,7 @@ AskChangeName* AskChangeName::create() {
 }
 
 bool AskChangeName::have() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(kName);
+    return runningSceneChild(kName) != nullptr;
 }
 
 void AskChangeName::addToCurrentScene() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/LayoutHelpers.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -38,8 +39,7 @@ AskInvite* AskInvite::create() {
 }
 
 bool AskInvite::have() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(kName);
+    return runningSceneChild(kName) != nullptr;
 }
 
 void AskInvite::addToCurrentScene() {

@@ -1,6 +1,7 @@
 #include "social/FacebookLoginPopup.h"
 
 #include "KrUtils.h"
+#include "common/LayoutHelpers.h"
 #include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/CompositeActions.h"
@@ -65,8 +66,7 @@ void FacebookLoginPopup::addToCurrentScene() {
 }
 
 bool FacebookLoginPopup::haveNamed(const char* name) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(name);
+    return runningSceneChild(name) != nullptr;
 }
 
 void FacebookLoginPopup::cb_back(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {

@@ -4,6 +4,7 @@
 
 #include "KrUtils.h"
 #include "common/Helpers.h"
+#include "common/LayoutHelpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
@@ -96,8 +97,7 @@ FriendScoreNode* FriendScoreNode::create() {
 }
 
 bool FriendScoreNode::have() {
-    engine::Scene* scene = runningScene();
-    return scene && scene->getChildByName(kName);
+    return runningSceneChild(kName) != nullptr;
 }
 
 void FriendScoreNode::addToCurrentScene() {
