@@ -64,7 +64,7 @@ bool AskChangeName::init() {
     if (!layout) return false;
     addChild(layout, 0, "csb");
     layout->setPosition(VisibleRect::center());
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+    _timeline = timelineOf(layout);
     engine::Node* node = dialogNode(this);
     engine::ui::TextField* box = nameBox(this);
     if (!_timeline || !node || !box) return false;

@@ -41,7 +41,7 @@ bool FacebookLoginPopup::init() {
     if (!layout) return false;
     addChild(layout, 0, "csb");
     layout->setPosition(VisibleRect::center());
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+    _timeline = timelineOf(layout);
     engine::Node* frame = layout->getChildByName("node");
     auto* close = frame ? frame->getChildByName<engine::ui::Widget*>("btn_close") : nullptr;
     auto* login = frame ? frame->getChildByName<engine::ui::Widget*>("btn_login") : nullptr;

@@ -1,6 +1,7 @@
 #include "social/LayerChallengeResult.h"
 
 #include "common/Helpers.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -49,7 +50,7 @@ bool LayerChallengeResult::init() {
     if (!_layout) return false;
     _layout->setPosition(VisibleRect::center());
     addChild(_layout);
-    _timeline = dynamic_cast<engine::Timeline*>(_layout->getUserObject());
+    _timeline = timelineOf(_layout);
     engine::Node* board = _layout->getChildByName("board");
     if (!_timeline || !board) return false;
     if (auto* back = board->getChildByName<engine::ui::Button*>("backBtn"))
