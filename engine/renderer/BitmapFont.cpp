@@ -61,13 +61,7 @@ BitmapFont BitmapFont::parse(const std::string& text, const std::string& directo
     std::map<int, std::string> pageFiles;
     while (std::getline(in, line)) {
         line = " " + line;
-        if (line.rfind(" info ", 0) == 0) {
-            float size = std::abs(number(line, "size"));
-            if (size > 0) font._size = size;
-        } else if (line.rfind(" common ", 0) == 0) {
-            float height = number(line, "lineHeight");
-            font._lineHeight = height > 0 ? height : font._size;
-        } else if (line.rfind(" page ", 0) == 0) {
+        if (line.rfind(" page ", 0) == 0) {
             pageFiles[std::atoi(field(line, "id").c_str())] = field(line, "file");
         } else if (line.rfind(" char ", 0) == 0) {
             Glyph g;
@@ -110,6 +104,12 @@ const BitmapFont* BitmapFont::get(const std::string& fntFile) {
     if (!full.empty() && FileUtils::getInstance()->readFile(full, text)) {
         font = std::make_unique<BitmapFont>(parse(text, directoryOf(full)));
         if (font->_glyphs.empty()) font.reset();
+    }
+    if (font) {
+        // The cells are the ones the text's node was sized with.
+        TextMetric::BitmapFont metric = TextMetric::bitmapFont(fntFile);
+        font->_size = metric.size;
+        font->_lineHeight = metric.lineHeight;
     }
     if (!font) logWarning("bitmap font: nothing to draw from %s", fntFile.c_str());
     return (fonts()[key] = std::move(font)).get();
