@@ -44,7 +44,4 @@ private:
     std::map<uint32_t, Glyph> _glyphs;
 };
 
-// The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
-std::vector<uint32_t> decodeUtf8(const std::string& utf8);
-
 }  // namespace engine
