@@ -4,7 +4,9 @@
 
 #include "KrUtils.h"
 #include "common/Helpers.h"
+#include "common/LayoutHelpers.h"
 #include "common/StrConvert.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
 #include "engine/layout/Timeline.h"
@@ -96,8 +98,7 @@ FriendScoreNode* FriendScoreNode::create() {
 }
 
 bool FriendScoreNode::have() {
-    engine::Scene* scene = runningScene();
-    return scene && scene->getChildByName(kName);
+    return runningSceneChild(kName) != nullptr;
 }
 
 void FriendScoreNode::addToCurrentScene() {
@@ -116,7 +117,7 @@ bool FriendScoreNode::init() {
     if (!layout) return false;
     layout->setPosition(VisibleRect::right());
     addChild(layout, 0, "csb");
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+    _timeline = timelineOf(layout);
     _container = layout->getChildByName("fbLogin");
     _globalList =
         _container ? _container->getChildByName<engine::ui::ListView*>("listView") : nullptr;
