@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -117,17 +118,27 @@ bool isPictureId(const std::string& id) {
 }
 
 struct Query {
+    std::optional<std::string> apiKey;  // the last "api_key" given
     std::string type;
     std::vector<std::string> ids;  // "fbid" and "fbid[]" values, in order
     Pairs filters;                 // everything else
 };
 
-Query readQuery(const httplib::Request& request) {
+// Compared in full whatever the first difference, so timing says nothing about the key.
+bool sameKey(const std::string& given, const std::string& key) {
+    unsigned char difference = given.size() == key.size() ? 0 : 1;
+    for (size_t i = 0; i < given.size(); ++i) {
+        difference |= static_cast<unsigned char>(given[i] ^ key[i % key.size()]);
+    }
+    return difference == 0;
+}
+
+// The query of a member or complete request, refused unless it carries `apiKey`.
+Query readQuery(const httplib::Request& request, const std::string& apiKey) {
     Query query;
-    bool key = false;
     for (auto& [name, value] : queryOf(request)) {
         if (name == "api_key") {
-            key = true;
+            query.apiKey = value;
         } else if (name == "type") {
             if (!query.type.empty()) refuse("\"type\" given twice");
             query.type = value;
@@ -138,8 +149,9 @@ Query readQuery(const httplib::Request& request) {
             query.filters.emplace_back(name, value);
         }
     }
-    if (!key) refuse("no api key", 403);
+    if (!query.apiKey) refuse("no api key", 403);
     if (query.type.empty()) refuse("no \"type\"");
+    if (!sameKey(*query.apiKey, apiKey)) refuse("wrong api key", 403);
     return query;
 }
 
@@ -269,24 +281,9 @@ void ScoreServer::route() {
                  [this](const httplib::Request& q, httplib::Response& r) { picture(q, r); });
 }
 
-bool ScoreServer::keyMatches(const httplib::Request& request) const {
-    std::string given;
-    for (const auto& [name, value] : queryOf(request)) {
-        if (name == "api_key") given = value;
-    }
-    // Compared in full whatever the first difference, so timing says nothing about the key.
-    const std::string& key = _options.apiKey;
-    unsigned char difference = given.size() == key.size() ? 0 : 1;
-    for (size_t i = 0; i < given.size(); ++i) {
-        difference |= static_cast<unsigned char>(given[i] ^ key[i % key.size()]);
-    }
-    return difference == 0;
-}
-
 void ScoreServer::member(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
-        Query query = readQuery(request);
-        if (!keyMatches(request)) refuse("wrong api key", 403);
+        Query query = readQuery(request, _options.apiKey);
         bool post = request.method == "POST";
         if (query.type == "get" && !post) {
             noFilters(query);
@@ -317,8 +314,7 @@ void ScoreServer::member(const httplib::Request& request, httplib::Response& res
 
 void ScoreServer::complete(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
-        Query query = readQuery(request);
-        if (!keyMatches(request)) refuse("wrong api key", 403);
+        Query query = readQuery(request, _options.apiKey);
         bool post = request.method == "POST";
         if (query.type == "get" && !post) {
             if (query.ids.empty()) refuse("no \"fbid\"");

@@ -57,7 +57,6 @@ private:
     void member(const httplib::Request& request, httplib::Response& response);
     void complete(const httplib::Request& request, httplib::Response& response);
     void picture(const httplib::Request& request, httplib::Response& response);
-    bool keyMatches(const httplib::Request& request) const;
 
     Options _options;
     ScoreStore _store;

@@ -13,25 +13,54 @@ ScoreServerProcess::~ScoreServerProcess() {
     stop();
 }
 
+namespace {
+
+const char* const kKeyVariable = "PEBBLECREST_SCORE_API_KEY";
+
+// This process's environment with the server's key set: built before the fork, since the child
+// of a process with threads may only make async-signal-safe calls before exec.
+std::vector<std::string> childEnvironment(const std::string& apiKey) {
+    std::vector<std::string> entries;
+    const std::string prefix = std::string(kKeyVariable) + "=";
+    for (char** entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) entries.emplace_back(*entry);
+    }
+    entries.push_back(prefix + apiKey);
+    return entries;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 bool ScoreServerProcess::start(const std::string& databasePath, const std::string& apiKey,
                                const std::string& picturesDir) {
+    std::vector<std::string> args{PC_SCORE_SERVER_EXE, "--db", databasePath, "--port", "0"};
+    if (!picturesDir.empty()) {
+        args.push_back("--pictures");
+        args.push_back(picturesDir);
+    }
+    std::vector<std::string> environment = childEnvironment(apiKey);
+    std::vector<char*> argv = pointersTo(args);
+    std::vector<char*> envp = pointersTo(environment);
     int out[2];
     if (pipe(out) != 0) return false;
     _pid = fork();
-    if (_pid < 0) return false;
+    if (_pid < 0) {
+        close(out[0]);
+        close(out[1]);
+        return false;
+    }
     if (_pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        setenv("PEBBLECREST_SCORE_API_KEY", apiKey.c_str(), 1);
-        std::string exe = PC_SCORE_SERVER_EXE;
-        std::vector<const char*> args{exe.c_str(), "--db", databasePath.c_str(), "--port", "0"};
-        if (!picturesDir.empty()) {
-            args.push_back("--pictures");
-            args.push_back(picturesDir.c_str());
-        }
-        args.push_back(nullptr);
-        execv(exe.c_str(), const_cast<char* const*>(args.data()));
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
