@@ -9,7 +9,7 @@ class Node;
 }  // namespace engine
 
 // Small helpers the front-end screens share for their layouts: widgets found by name and
-// buttons that act when a touch ends on them. (The timeline helpers are in play/EndScreen.h.)
+// buttons that act when a touch ends on them. (The timing helpers are in common/Timelines.h.)
 
 // The widget named `name` anywhere under `root`, or null.
 engine::ui::Widget* findWidget(engine::Node* root, const std::string& name);

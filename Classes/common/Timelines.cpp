@@ -34,6 +34,18 @@ void runAfter(engine::Node* node, float seconds, const std::function<void()>& st
                                              engine::CallFunc::create(step)));
 }
 
+float showAfter(engine::Node* owner, engine::Node* layout, engine::Timeline* timeline, float delay,
+                const std::function<void()>& onShow) {
+    if (timeline) timeline->gotoFrameAndPause(timeline->getAnimationInfo("in").startIndex);
+    layout->setVisible(false);
+    runAfter(owner, delay, [layout, timeline, onShow] {
+        if (onShow) onShow();
+        layout->setVisible(true);
+        playOnce(timeline, "in");
+    });
+    return delay + animationSeconds(timeline, "in");
+}
+
 void playOutAndRemove(engine::Node* node, engine::Timeline* timeline) {
     float seconds = playOnce(timeline, "out");
     node->runAction(engine::Sequence::create(engine::DelayTime::create(seconds),

@@ -4,6 +4,7 @@
 #include "KrGameServices.h"
 #include "KrPlatform.h"
 #include "KrZovoDozoda.h"
+#include "common/LayoutHelpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
@@ -23,6 +24,7 @@
 namespace {
 const char* const kChallengeResult = "LayerChallengeResult";
 const int kChallengeResultZ = 1;
+const int kEndCurtainZ = 100;  // over the end screen and its leaderboard panel
 
 int intOf(const ChallengeMap& challenge, const std::string& key) {
     const engine::Value& value = engine::valueAt(challenge, key);
@@ -85,6 +87,13 @@ void leaveThroughCurtain(engine::Node* parent, int zOrder, const std::function<v
     curtain->goOut(change);
 }
 
+void leaveEndScreen(const std::function<void()>& change) {
+    engine::Scene* scene = runningScene();
+    if (!scene) return;
+    leaveThroughCurtain(scene, kEndCurtainZ, change);
+    leaderboardOut();
+}
+
 void openLevelMap() {
     LevelMapLayer* map = LevelMapLayer::create();
     map->replaceScene();
@@ -100,10 +109,8 @@ void startRun(int level, int score, const ChallengeMap& challenge,
 }
 
 void leaderboardOut() {
-    engine::Scene* scene = runningScene();
-    auto* panel =
-        scene ? dynamic_cast<FriendScoreNode*>(scene->getChildByName("FriendScoreNode")) : nullptr;
-    if (panel) panel->out();
+    if (auto* panel = dynamic_cast<FriendScoreNode*>(runningSceneChild("FriendScoreNode")))
+        panel->out();
 }
 
 void openLeaderboardLater(engine::Node* owner, float delay, int level) {

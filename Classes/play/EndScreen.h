@@ -55,6 +55,9 @@ void addLoopingSkeleton(engine::Node* holder, const std::string& name);
 
 // Closes a transition curtain added to `parent` at `zOrder`, then runs `change`.
 void leaveThroughCurtain(engine::Node* parent, int zOrder, const std::function<void()>& change);
+// The way out of an end screen: a curtain over the whole running scene, closed before `change`,
+// while the leaderboard panel slides out.
+void leaveEndScreen(const std::function<void()>& change);
 void openLevelMap();  // the level map of the stored map index
 void startRun(int level, int score, const ChallengeMap& challenge,
               const std::vector<std::string>& stars, const engine::Rect& checkpoint);

@@ -5,9 +5,7 @@
 #include "common/Helpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/Hud.h"
 #include "play/OverlayNames.h"
@@ -20,7 +18,6 @@
 namespace {
 const char* const kName = "GameOver";
 const int kZOrder = 2;
-const int kCurtainZ = 100;
 // The loss is a moment to take in before the panel and the icons arrive.
 const float kPromotionDelay = 2.5f;
 const float kLeaderboardDelay = 2.5f;
@@ -77,19 +74,8 @@ void GameOver::addToCurrentScene() {
 }
 
 float GameOver::show(float delay) {
-    if (timeline) {
-        engine::AnimationInfo in = timeline->getAnimationInfo("in");
-        timeline->gotoFrameAndPause(in.startIndex);
-    }
-    _layout->setVisible(false);
-    runAfter(this, delay, [this] { reveal(); });
-    return delay + animationSeconds(timeline, "in");
-}
-
-void GameOver::reveal() {
-    KrAdsManager::getInstance()->setBannerVisible(true);
-    _layout->setVisible(true);
-    playOnce(timeline, "in");
+    return showAfter(this, _layout, timeline, delay,
+                     [] { KrAdsManager::getInstance()->setBannerVisible(true); });
 }
 
 float GameOver::hide() {
@@ -127,10 +113,7 @@ void GameOver::loadUIFriendScore() {
 void GameOver::leave(const std::function<void()>& change) {
     if (!_buttons.leave()) return;
     Sound::share()->PlaySoundEffect("click");
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
-    leaveThroughCurtain(scene, kCurtainZ, change);
-    leaderboardOut();
+    leaveEndScreen(change);
 }
 
 void GameOver::cb_replay(engine::Ref*, engine::ui::Widget::TouchEventType type) {

@@ -50,7 +50,6 @@ public:
 
 private:
     void registerKeys();
-    void reveal();
     void leave(const std::function<void()>& change);
 
     engine::Node* _scoreText = nullptr;      // the layout's "lb_score"

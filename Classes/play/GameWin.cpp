@@ -8,7 +8,6 @@
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
-#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
@@ -26,7 +25,6 @@
 namespace {
 const char* const kName = "GameWin";
 const int kZOrder = 2;
-const int kCurtainZ = 100;
 const int kStars = 3;
 const char* const kSharePicture = "fb_bramblet_image.png";
 const int kShareWidth = 1200;
@@ -182,10 +180,7 @@ void GameWin::loadUIFriendScore() {
 
 void GameWin::leave(const std::function<void()>& change) {
     if (askBox() || !_buttons.leave()) return;
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return;
-    leaveThroughCurtain(scene, kCurtainZ, change);
-    leaderboardOut();
+    leaveEndScreen(change);
 }
 
 void GameWin::cb_next(engine::Ref*, engine::ui::Widget::TouchEventType type) {

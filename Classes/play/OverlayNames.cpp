@@ -1,11 +1,11 @@
 #include "play/OverlayNames.h"
 
+#include "common/LayoutHelpers.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
 
 bool runningSceneHas(const std::string& name) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(name);
+    return runningSceneChild(name) != nullptr;
 }
 
 void addToRunningScene(engine::Node* overlay, const std::string& name, int zOrder) {

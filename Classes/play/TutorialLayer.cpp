@@ -2,8 +2,6 @@
 
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
-#include "engine/actions/Actions.h"
-#include "engine/layout/Timeline.h"
 #include "play/ControllTivi.h"
 #include "play/OverlayNames.h"
 #include "services/Factory.h"
@@ -64,13 +62,7 @@ void TutorialLayer::addToCurrentScene() {
 }
 
 float TutorialLayer::show(float delay) {
-    if (timeline) timeline->gotoFrameAndPause(timeline->getAnimationInfo("in").startIndex);
-    _layout->setVisible(false);
-    runAfter(this, delay, [this] {
-        _layout->setVisible(true);
-        playOnce(timeline, "in");
-    });
-    return delay + animationSeconds(timeline, "in");
+    return showAfter(this, _layout, timeline, delay);
 }
 
 float TutorialLayer::hide() {
@@ -81,6 +73,5 @@ void TutorialLayer::cb_close(engine::Ref*, engine::ui::Widget::TouchEventType ty
     if (!touchEnded(type) || !_buttons.leave()) return;
     ControllTivi::share()->backGroup();
     Sound::share()->PlaySoundEffect("click");
-    runAction(engine::Sequence::create(engine::DelayTime::create(hide()),
-                                       engine::RemoveSelf::create(true)));
+    playOutAndRemove(this, timeline);
 }

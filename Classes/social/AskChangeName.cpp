@@ -1,6 +1,7 @@
 #include "social/AskChangeName.h"
 
 #include "KrUtils.h"
+#include "common/LayoutHelpers.h"
 #include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
@@ -44,8 +45,7 @@ AskChangeName* AskChangeName::create() {
 }
 
 bool AskChangeName::have() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(kName);
+    return runningSceneChild(kName) != nullptr;
 }
 
 void AskChangeName::addToCurrentScene() {
@@ -64,7 +64,7 @@ bool AskChangeName::init() {
     if (!layout) return false;
     addChild(layout, 0, "csb");
     layout->setPosition(VisibleRect::center());
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+    _timeline = timelineOf(layout);
     engine::Node* node = dialogNode(this);
     engine::ui::TextField* box = nameBox(this);
     if (!_timeline || !node || !box) return false;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/LayoutHelpers.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -38,8 +40,7 @@ AskInvite* AskInvite::create() {
 }
 
 bool AskInvite::have() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(kName);
+    return runningSceneChild(kName) != nullptr;
 }
 
 void AskInvite::addToCurrentScene() {
@@ -58,7 +59,7 @@ bool AskInvite::init() {
     if (!layout) return false;
     layout->setPosition(VisibleRect::center());
     addChild(layout, kLayoutZOrder);
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+    _timeline = timelineOf(layout);
     engine::Node* node = layout->getChildByName("node");
     if (!_timeline || !node) return false;
     if (auto* invite = node->getChildByName<engine::ui::Button*>("btn_login"))

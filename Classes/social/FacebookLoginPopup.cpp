@@ -1,6 +1,7 @@
 #include "social/FacebookLoginPopup.h"
 
 #include "KrUtils.h"
+#include "common/LayoutHelpers.h"
 #include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/CompositeActions.h"
@@ -40,7 +41,7 @@ bool FacebookLoginPopup::init() {
     if (!layout) return false;
     addChild(layout, 0, "csb");
     layout->setPosition(VisibleRect::center());
-    _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+    _timeline = timelineOf(layout);
     engine::Node* frame = layout->getChildByName("node");
     auto* close = frame ? frame->getChildByName<engine::ui::Widget*>("btn_close") : nullptr;
     auto* login = frame ? frame->getChildByName<engine::ui::Widget*>("btn_login") : nullptr;
@@ -65,8 +66,7 @@ void FacebookLoginPopup::addToCurrentScene() {
 }
 
 bool FacebookLoginPopup::haveNamed(const char* name) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName(name);
+    return runningSceneChild(name) != nullptr;
 }
 
 void FacebookLoginPopup::cb_back(engine::Ref* sender, engine::ui::Widget::TouchEventType type) {

@@ -53,7 +53,7 @@ bool LayerChallenge::init() {
     if (!_layout) return false;
     _layout->setPosition(VisibleRect::center());
     addChild(_layout);
-    _timeline = dynamic_cast<engine::Timeline*>(_layout->getUserObject());
+    _timeline = timelineOf(_layout);
     if (!_timeline) return false;
     if (auto* back = childAs<engine::ui::Button>(_layout, "board/backBtn"))
         back->addTouchEventListener(

@@ -1,6 +1,7 @@
 #include "social/LayerChallengeResult.h"
 
 #include "common/Helpers.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -10,9 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "front/LevelMapLayer.h"
-#include "front/TranScene.h"
-#include "play/GameLayer.h"
+#include "play/EndScreen.h"
 #include "services/AlertNode.h"
 #include "services/Factory.h"
 #include "services/Sound.h"
@@ -51,7 +50,7 @@ bool LayerChallengeResult::init() {
     if (!_layout) return false;
     _layout->setPosition(VisibleRect::center());
     addChild(_layout);
-    _timeline = dynamic_cast<engine::Timeline*>(_layout->getUserObject());
+    _timeline = timelineOf(_layout);
     engine::Node* board = _layout->getChildByName("board");
     if (!_timeline || !board) return false;
     if (auto* back = board->getChildByName<engine::ui::Button*>("backBtn"))
@@ -197,9 +196,7 @@ void LayerChallengeResult::replayBtnCallBack(engine::Ref* sender,
         UserData* data = UserData::share();
         data->setCoin(data->getCoin() - bet);
         data->save();
-        GameLayer* game = GameLayer::create();
-        game->replaceScenePhysics();
-        game->newGame(level, 0, challenge, {}, engine::Rect());
+        startRun(level, 0, challenge, {}, engine::Rect());
     });
     (void)sender;
 }
@@ -207,12 +204,7 @@ void LayerChallengeResult::replayBtnCallBack(engine::Ref* sender,
 void LayerChallengeResult::closeBtnCallBack(engine::Ref* sender,
                                             engine::ui::Widget::TouchEventType event) {
     if (event != engine::ui::Widget::TouchEventType::ENDED || _leaving) return;
-    leave(dynamic_cast<engine::ui::Widget*>(sender), [] {
-        LevelMapLayer* map = LevelMapLayer::create();
-        map->replaceScene();
-        map->loadDataXml(UserData::share()->getMapIndex());
-        map->setup();
-    });
+    leave(dynamic_cast<engine::ui::Widget*>(sender), openLevelMap);
 }
 
 // Plays "out", then closes the curtain over the popup and runs `whenClosed` behind it. The
@@ -228,8 +220,6 @@ void LayerChallengeResult::leave(engine::ui::Widget* sender,
     float speed = _timeline->getTimeSpeed();
     runAction(engine::Sequence::create(engine::DelayTime::create(speed / 2),
                                        engine::CallFunc::create([this, whenClosed] {
-                                           TranScene* curtain = TranScene::create();
-                                           addChild(curtain, kCurtainZOrder);
-                                           curtain->goOut(whenClosed);
+                                           leaveThroughCurtain(this, kCurtainZOrder, whenClosed);
                                        })));
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/TextMetric.h"
 #include "engine/scene/TextureCache.h"
@@ -31,29 +32,6 @@ float number(const std::string& line, const std::string& key) {
 }
 }  // namespace
 
-std::vector<uint32_t> decodeUtf8(const std::string& utf8) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= utf8.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char n = static_cast<unsigned char>(utf8[i + size_t(k)]);
-            if ((n & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (n & 0x3F);
-        }
-        out.push_back(ok ? cp : 0xFFFD);
-        i += ok ? size_t(extra) + 1 : 1;
-    }
-    return out;
-}
-
 BitmapFont BitmapFont::parse(const std::string& text, const std::string& directory) {
     BitmapFont font;
     std::istringstream in(text);
@@ -61,13 +39,7 @@ BitmapFont BitmapFont::parse(const std::string& text, const std::string& directo
     std::map<int, std::string> pageFiles;
     while (std::getline(in, line)) {
         line = " " + line;
-        if (line.rfind(" info ", 0) == 0) {
-            float size = std::abs(number(line, "size"));
-            if (size > 0) font._size = size;
-        } else if (line.rfind(" common ", 0) == 0) {
-            float height = number(line, "lineHeight");
-            font._lineHeight = height > 0 ? height : font._size;
-        } else if (line.rfind(" page ", 0) == 0) {
+        if (line.rfind(" page ", 0) == 0) {
             pageFiles[std::atoi(field(line, "id").c_str())] = field(line, "file");
         } else if (line.rfind(" char ", 0) == 0) {
             Glyph g;
@@ -111,6 +83,12 @@ const BitmapFont* BitmapFont::get(const std::string& fntFile) {
         font = std::make_unique<BitmapFont>(parse(text, directoryOf(full)));
         if (font->_glyphs.empty()) font.reset();
     }
+    if (font) {
+        // The cells are the ones the text's node was sized with.
+        TextMetric::BitmapFont metric = TextMetric::bitmapFont(fntFile);
+        font->_size = metric.size;
+        font->_lineHeight = metric.lineHeight;
+    }
     if (!font) logWarning("bitmap font: nothing to draw from %s", fntFile.c_str());
     return (fonts()[key] = std::move(font)).get();
 }
@@ -125,7 +103,8 @@ void BitmapFont::draw(Renderer& renderer, const DrawState& state, const std::str
     float cell = _size * TextMetric::ADVANCE_PER_FONT_SIZE;
     float y = box.height;  // the top of the current line; lines stack down from the box's top
     size_t column = 0;
-    for (uint32_t cp : decodeUtf8(text)) {
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = decodeUtf8(text, i);
         if (cp == '\n') {
             y -= _lineHeight;
             column = 0;

@@ -28,7 +28,6 @@ public:
     static const BitmapFont* get(const std::string& fntFile);
     // Forgets every font read (their pages with them), for a fresh test.
     static void resetForTest();
-    static BitmapFont parse(const std::string& text, const std::string& directory);
 
     void draw(Renderer& renderer, const DrawState& state, const std::string& text,
               const Size& box) const;
@@ -37,12 +36,12 @@ public:
     const Glyph* glyph(uint32_t codePoint) const;
 
 private:
+    // The pages and characters of the file; the size and line height are the text metric's.
+    static BitmapFont parse(const std::string& text, const std::string& directory);
+
     float _size = 32, _lineHeight = 32;
     std::vector<RefPtr<Texture2D>> _pages;
     std::map<uint32_t, Glyph> _glyphs;
 };
-
-// The code points of a UTF-8 text; a malformed byte reads as U+FFFD.
-std::vector<uint32_t> decodeUtf8(const std::string& utf8);
 
 }  // namespace engine

@@ -102,10 +102,11 @@ public:
     Rect visibleRect(const DrawState& state);
 
     cairo_t* context() const { return _cr; }
+    // Makes `t` (node space to the target's pixels) the context's user space.
+    void applyTransform(const AffineTransform& t);
 
 private:
     void drawNode(Node* node, const DrawState& parent, bool cascadeOpacity, bool cascadeColor);
-    void applyTransform(const AffineTransform& t);
 
     cairo_surface_t* _surface;
     cairo_t* _cr;

@@ -92,10 +92,7 @@ void RenderTexture::draw(Renderer& renderer, const DrawState& state) {
     if (_renderer.get() == &renderer) return;
     cairo_t* cr = renderer.context();
     cairo_save(cr);
-    cairo_matrix_t m;
-    const AffineTransform& t = state.transform;
-    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_set_matrix(cr, &m);
+    renderer.applyTransform(state.transform);
     cairo_translate(cr, 0, _contentSize.height);
     cairo_scale(cr, _contentSize.width / _width, -_contentSize.height / _height);
     cairo_set_source_surface(cr, _surface, 0, 0);

@@ -67,10 +67,7 @@ void LoadingBar::draw(Renderer& renderer, const DrawState& state) {
                _contentSize.height);
     cairo_t* cr = renderer.context();
     cairo_save(cr);
-    const AffineTransform& t = state.transform;
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_set_matrix(cr, &m);
+    renderer.applyTransform(state.transform);
     cairo_rectangle(cr, shown.origin.x, shown.origin.y, shown.size.width, shown.size.height);
     cairo_clip(cr);
     Rect box(Vec2::ZERO, _contentSize);

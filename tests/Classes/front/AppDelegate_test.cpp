@@ -212,6 +212,8 @@ class AppDelegateDesignSize : public AppDelegateTest,
 
 TEST_P(AppDelegateDesignSize, KeepsTheWidthAndLetsTheHeightFollowTheScreen) {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    // The platform's view may come with any design size and policy: the launch sets its own.
+    view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::SHOW_ALL);
     view->setFrameSize(GetParam().width, GetParam().height);
     AppDelegate app;
     app.applicationDidFinishLaunching();

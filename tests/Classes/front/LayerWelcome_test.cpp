@@ -13,6 +13,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         LayerWelcome::s_waitTime = 0;
+        // The tile table lives for the process: an earlier test may have filled it.
+        TmxGidData::share()->loadFromText("");
         engine::Director::getInstance()->runWithScene(LayerWelcome::createScene());
         _welcome = dynamic_cast<LayerWelcome*>(
             engine::Director::getInstance()->getRunningScene()->getChildren().front());

@@ -149,6 +149,8 @@ TEST_F(SocialDialog, AnEmptyNameOrASignedInPlayerSendsNothing) {
     AskChangeName* signedIn = openNameDialog();
     EXPECT_FALSE(enabled(signedIn, {"csb", "node", "btn_edit"}));
     EXPECT_FALSE(box(signedIn)->isEnabled());
+    // Even a keyboard that opens on the box sends nothing when it closes.
+    box(signedIn)->attachWithIME();
     box(signedIn)->setString("Typed");
     box(signedIn)->detachWithIME();
     deliver();

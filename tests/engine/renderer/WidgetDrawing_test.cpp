@@ -111,3 +111,21 @@ TEST_F(WidgetDrawingTest, BitmapFontTextsDrawEachCharacterFromItsPageInItsCell) 
         EXPECT_EQ(pixels::inkOutside(image.get(), Rect(10, 10, 16, 16)), 0);
     }
 }
+
+TEST_F(WidgetDrawingTest, BitmapFontLinesStepByTheLineHeightTheTextWasSizedWith) {
+    // No "common" line: the line height is the declared size, 16.
+    pixels::writePicture(writableDir() + "digits.png", 16, 16,
+                         [](int x, int) { return x < 8 ? RED : GREEN; });
+    std::ofstream(writableDir() + "plain.fnt")
+        << "info face=\"d\" size=16\npage id=0 file=\"digits.png\"\n"
+           "char id=49 x=0 y=0 width=8 height=16 xoffset=0 yoffset=0 xadvance=8 page=0\n"
+           "char id=50 x=8 y=0 width=8 height=16 xoffset=0 yoffset=0 xadvance=8 page=0\n";
+    Label* text = Label::createWithBMFont(writableDir() + "plain.fnt", "2\n1");
+    text->setAnchorPoint(Vec2::ZERO);
+    text->setPosition(Vec2(10, 10));
+    ASSERT_EQ(text->getContentSize(), Size(8, 32));
+    RefPtr<Image> image = drawn(text);
+    EXPECT_EQ(pixels::at(image.get(), 14, 34), GREEN);
+    EXPECT_EQ(pixels::at(image.get(), 14, 18), RED);
+    EXPECT_EQ(pixels::inkOutside(image.get(), Rect(10, 10, 8, 32)), 0);
+}
