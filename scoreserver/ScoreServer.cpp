@@ -23,6 +23,10 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const char* const kJson = "application/json";
 
+// The largest level number, and the largest score or coin count, taken.
+constexpr long long kMaxLevel = 1000000;
+constexpr long long kMaxAmount = 1000000000000LL;
+
 struct BadRequest {
     int status;
     std::string message;
@@ -304,7 +308,7 @@ void ScoreServer::member(const httplib::Request& request, httplib::Response& res
             } else if (name == "fbid") {
                 change.fbid = value.empty() ? value : playerId(value);
             } else if (name == "coin") {
-                change.coin = integer(value, "coin", 0, 1000000000000LL);
+                change.coin = integer(value, "coin", 0, kMaxAmount);
             } else {
                 refuse("unknown field \"" + name + "\"");
             }
@@ -324,7 +328,7 @@ void ScoreServer::complete(const httplib::Request& request, httplib::Response& r
             read.limit = MAX_ROWS;
             for (const auto& [name, value] : query.filters) {
                 if (name == "level") {
-                    read.level = integer(value, "level", 0, 1000000);
+                    read.level = integer(value, "level", 0, kMaxLevel);
                 } else if (name == "number") {
                     read.limit = static_cast<int>(integer(value, "number", 1, MAX_ROWS));
                 } else {
@@ -337,9 +341,9 @@ void ScoreServer::complete(const httplib::Request& request, httplib::Response& r
         std::optional<long long> level, score;
         for (const auto& [name, value] : bodyOf(request)) {
             if (name == "level") {
-                level = integer(value, "level", 0, 1000000);
+                level = integer(value, "level", 0, kMaxLevel);
             } else if (name == "score") {
-                score = integer(value, "score", 0, 1000000000000LL);
+                score = integer(value, "score", 0, kMaxAmount);
             } else {
                 refuse("unknown field \"" + name + "\"");
             }
