@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,12 @@ void BM_UserDataRawParse(benchmark::State& state) {
     SaveXml::getInstance();
     const std::string path = SaveXml::getXMLFilePath();
     for (auto _ : state) {
-        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        benchmark::DoNotOptimize(document.LoadFile(path.c_str()));
+        auto document =
+            std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        benchmark::DoNotOptimize(document->LoadFile(path.c_str()));
+        state.PauseTiming();  // as for the load, freeing the document is no part of it
+        document.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_UserDataRawParse)->ArgName("file_keys")->ArgsProduct({kFileKeys});

@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_level_content import skeleton, solid, write_png, write_text  # noqa: E402
+from make_level_content import skeleton, solid, write_layout, write_png, write_text  # noqa: E402
 
 
 # --- pictures -----------------------------------------------------------------------------------
@@ -37,11 +37,6 @@ def write_pictures():
 
 
 # --- layouts ------------------------------------------------------------------------------------
-
-def write_layout(path, root, timeline):
-    doc = {"version": 1, "root": root, "timeline": timeline}
-    write_text(path, json.dumps(doc, indent=1) + "\n")
-
 
 def backdrop(opacity=170):
     """A dark cover over the whole screen that takes the touches the screen's buttons miss."""

@@ -39,7 +39,6 @@
 
 namespace {
 
-const int kMaxRunFrames = 60 * 60 * 5;
 const int kWindow = 80;    // frames before a death in which taps are tried
 const int kHorizon = 900;  // frames a try is played beyond the death it has to pass
 const int kMaxBacktracks = 400;
@@ -229,7 +228,7 @@ void replay(LevelRunner& runner, int level, const Plan& plan) {
     for (const Step& s : plan) {
         if (s.takeContinue) {
             runner.setTaps(taps);
-            runner.playOut(kMaxRunFrames, false);
+            runner.playOut(LevelRunner::kMaxRunFrames, false);
             runner.takeContinue();
             taps.clear();
             continue;
@@ -258,7 +257,8 @@ std::string extend(const Options& o, Plan& plan, const std::map<size_t, std::set
     while (true) {
         std::vector<Tap> runTaps = lastRun(plan);
         const int from = runner.frame();
-        Result probe = tryAll(runner, runTaps, {}, true, from + kMaxRunFrames, 1, skipStars)[0];
+        Result probe =
+            tryAll(runner, runTaps, {}, true, from + LevelRunner::kMaxRunFrames, 1, skipStars)[0];
         if (probe.missStar >= 0 && (probe.missFrame < probe.endFrame || won(probe.outcome))) {
             // A star the hero would run past: look for a tap that takes it and goes on.
             std::vector<Tap> tries;
@@ -290,7 +290,7 @@ std::string extend(const Options& o, Plan& plan, const std::map<size_t, std::set
         if (won(probe.outcome)) return "DONE";
         if (probe.outcome == int(LevelRunner::Outcome::CONTINUE) && !continued &&
             !o.continueOn.empty() && o.continueOn == probe.cause) {
-            runner.playOut(kMaxRunFrames, false);
+            runner.playOut(LevelRunner::kMaxRunFrames, false);
             runner.takeContinue();
             plan.push_back({true, {}});
             continued = true;

@@ -238,8 +238,9 @@ void FriendScoreNode::showFriendAvatar(engine::ui::Widget* rowNode, const std::s
         rowNode->getChildByName<engine::ui::ImageView*>("fbAvatar"));
     if (!avatar) return;
     FacebookAgent* agent = FacebookAgent::getInstance();
+    // The cache gives only a picture of its own folder that decodes.
     std::string path = agent->getPicturePath(userId);
-    if (usablePicture(userId, path)) {
+    if (!path.empty()) {
         avatar->setName(userId);
         avatar->loadTexture(path);
         return;
@@ -303,11 +304,11 @@ void FriendScoreNode::settleGlobalAvatar(const GlobalRowBinding& binding, const 
     }
     bind(binding, false, "");
     if (column(row, "name").empty() || !FacebookAgent::isSafeId(binding.playerId)) return;
-    agent->savePictureFromUrl(this, binding.playerId,
-                              SocialSettings::pictureUrlFor(binding.playerId),
-                              [this, binding](bool saved, const std::string& savedPath) {
-                                  bind(binding, saved, savedPath);
-                              });
+    agent->savePictureFromUrl(
+        this, binding.playerId, SocialSettings::pictureUrlFor(binding.playerId),
+        [this, binding](bool saved, const std::string& savedPath) {
+            bind(binding, saved && usablePicture(binding.playerId, savedPath), savedPath);
+        });
 }
 
 void FriendScoreNode::bind(const GlobalRowBinding& binding, bool succeeded,
@@ -315,7 +316,7 @@ void FriendScoreNode::bind(const GlobalRowBinding& binding, bool succeeded,
     if (!SdkboxAgent::getInstance()->haveClassName(binding.ticket)) return;
     std::string avatarSource = path;
     bool shown = false;
-    if (succeeded && usablePicture(binding.playerId, path) && binding.avatar) {
+    if (succeeded && binding.avatar) {
         binding.avatar->setName(binding.playerId);
         binding.avatar->loadTexture(path);
         shown = true;

@@ -245,11 +245,14 @@ TEST_F(HostWindowTest, ClosingTheWindowEndsTheRunAsANormalExitDoes) {
 
 TEST_F(HostWindowTest, WithoutADisplayOrWhenToldTheHostRunsHeadlessAsFastAsItCan) {
     std::string shot = writableDir() + "headless.png";
+    // A display that works, where one can be had: only the option then keeps the window shut.
+    int display = startServer();
+    std::string withDisplay = "DISPLAY=:" + std::to_string(display < 0 ? 1 : display);
     struct Case {
         std::string environment, options;
     };
     for (const Case& c :
-         {Case{"env -u DISPLAY -u WAYLAND_DISPLAY", ""}, Case{"DISPLAY=:1", "--headless"}}) {
+         {Case{"env -u DISPLAY -u WAYLAND_DISPLAY", ""}, Case{withDisplay, "--headless"}}) {
         std::string log;
         EXPECT_EQ(
             runHost(c.environment, c.options + " --seconds 0.5 --screenshot 0.25 " + shot, log), 0)

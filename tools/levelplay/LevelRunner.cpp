@@ -181,7 +181,6 @@ LevelRunner::Outcome LevelRunner::playOut(int maxFrames, bool untilWon) {
 
 LevelRunner::Outcome LevelRunner::playTapList(
     int level, const TapList& taps, const std::function<void(size_t, Outcome)>& afterRun) {
-    const int kMaxRunFrames = 60 * 60 * 5;
     start(level);
     Outcome end = Outcome::RUNNING;
     for (size_t r = 0; r < taps.runs.size(); ++r) {

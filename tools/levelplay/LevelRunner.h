@@ -28,6 +28,9 @@ public:
         CONTINUE,  // the continue offer is open (the hero died after a checkpoint)
     };
 
+    // Frames after which a run is taken to go nowhere: five minutes of play.
+    static constexpr int kMaxRunFrames = 60 * 60 * 5;
+
     // What one run did.
     struct RunStats {
         int startScore = 0;

@@ -14,7 +14,6 @@
 namespace {
 
 const int kLevelCount = 30;
-const int kMaxRunFrames = 60 * 60 * 5;
 
 std::vector<int> allLevels() {
     std::vector<int> levels;
@@ -152,7 +151,7 @@ TEST_P(ShippedLevelWithoutTaps, IsLostAtItsFirstDanger) {
     LevelRunner runner;
     runner.start(GetParam());
     const float danger = firstDanger(runner.world());
-    EXPECT_EQ(runner.playOut(kMaxRunFrames, false), LevelRunner::Outcome::LOST);
+    EXPECT_EQ(runner.playOut(LevelRunner::kMaxRunFrames, false), LevelRunner::Outcome::LOST);
     EXPECT_TRUE(runner.world()->getPlayer()->isDead());
     EXPECT_GT(runner.heroX(), danger - 320) << runner.stats().deathCause;
     EXPECT_LT(runner.heroX(), danger + 320) << runner.stats().deathCause;

@@ -85,6 +85,17 @@ TEST_F(SaveXmlTest, DeletingRemovesOnlyAnExistingKey) {
     EXPECT_EQ(fileText(path()), before);
     store()->deleteValueForKey("a");
     EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"b", "2"}}));
+
+    // A name the file holds twice: a delete removes the first, and the second is the one read
+    // and written from then on.
+    writeFile(path(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<zu_red>\n    <c>first</c>\n"
+              "    <c>second</c>\n</zu_red>\n");
+    EXPECT_EQ(store()->getStringForKey("c"), "first");
+    store()->deleteValueForKey("c");
+    EXPECT_EQ(store()->getStringForKey("c", "none"), "second");
+    store()->setStringForKey("c", "third");
+    EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"c", "third"}}));
 }
 
 TEST_F(SaveXmlTest, KeysThatAreNoXmlNamesAreRefusedAndTheFileStaysReadable) {

@@ -75,12 +75,13 @@ TEST_P(NodeTransformChange, IsSeenByTransformsAskedForBefore) {
     other->convertToWorldSpace(point);
 
     GetParam().apply(root, middle, leaf, other);
+    // The bounding box first: nothing else has asked for the leaf's transform since the change.
+    RefPtr<Node> freshLeaf(nodeAt(placementOf(leaf)));
+    EXPECT_EQ(leaf->getBoundingBox(), freshLeaf->getBoundingBox());
     const Vec2 seen = leaf->convertToWorldSpace(point);
     const Vec2 expected = freshWorldPoint(leaf, point);
     EXPECT_NEAR(seen.x, expected.x, 1e-3f);
     EXPECT_NEAR(seen.y, expected.y, 1e-3f);
-    EXPECT_EQ(leaf->getBoundingBox(), leaf->getNodeToParentTransform().applyToRect(
-                                          Rect(Vec2::ZERO, leaf->getContentSize())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
