@@ -18,10 +18,10 @@ namespace scoreserver {
 //   POST getapi/member/?api_key=K&type=update|append&fbid=ID   body name=..&fbid=..&coin=..
 //   POST getapi/complete/?api_key=K&type=append&fbid=ID        body level=..&score=..
 //   GET  getapi/member/?api_key=K&type=get&fbid=ID
-//   GET  getapi/complete/?api_key=K&type=get&fbid=ID|all (or
-//   fbid[]=A&fbid[]=B..)&level=..&number=.. GET  pictures/ID/picture the player's PNG from the
-//   pictures folder GET  /                                                     "ok", for
-//   connectivity probes
+//   GET  getapi/complete/?api_key=K&type=get&fbid=ID|all&level=..&number=..
+//        (several players: fbid[]=A&fbid[]=B.. in place of fbid)
+//   GET  pictures/ID/picture    the player's PNG from the pictures folder
+//   GET  /                      "ok", for connectivity probes
 //
 // Reads answer a JSON array of objects whose values are all texts. A wrong or missing API key
 // gets 403, anything malformed 400, each with a one-line error text.

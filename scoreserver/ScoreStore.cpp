@@ -106,31 +106,19 @@ bool ScoreStore::inTransaction(const std::function<bool()>& work) {
 bool ScoreStore::writeMember(const std::string& player, const MemberChange& change) {
     std::lock_guard<std::mutex> lock(_mutex);
     return inTransaction([&] {
-        Statement insert =
-            prepare(_db, "INSERT INTO members(player) VALUES(?) ON CONFLICT(player) DO NOTHING;");
-        if (!insert) return false;
-        bindText(insert.get(), 1, player);
-        if (!runOnce(insert.get())) return false;
-        auto set = [&](const char* sql, auto bindValue) {
-            Statement update = prepare(_db, sql);
-            if (!update) return false;
-            bindValue(update.get());
-            bindText(update.get(), 2, player);
-            return runOnce(update.get());
-        };
-        if (change.name && !set("UPDATE members SET name = ? WHERE player = ?;",
-                                [&](sqlite3_stmt* s) { bindText(s, 1, *change.name); })) {
-            return false;
-        }
-        if (change.fbid && !set("UPDATE members SET fbid = ? WHERE player = ?;",
-                                [&](sqlite3_stmt* s) { bindText(s, 1, *change.fbid); })) {
-            return false;
-        }
-        if (change.coin && !set("UPDATE members SET coin = ? WHERE player = ?;",
-                                [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, *change.coin); })) {
-            return false;
-        }
-        return true;
+        // A value left unbound is NULL: the column keeps what it holds (or its default).
+        Statement upsert =
+            prepare(_db,
+                    "INSERT INTO members(player, name, fbid, coin)"
+                    " VALUES(?1, COALESCE(?2, ''), COALESCE(?3, ''), COALESCE(?4, 0))"
+                    " ON CONFLICT(player) DO UPDATE SET name = COALESCE(?2, name),"
+                    " fbid = COALESCE(?3, fbid), coin = COALESCE(?4, coin);");
+        if (!upsert) return false;
+        bindText(upsert.get(), 1, player);
+        if (change.name) bindText(upsert.get(), 2, *change.name);
+        if (change.fbid) bindText(upsert.get(), 3, *change.fbid);
+        if (change.coin) sqlite3_bind_int64(upsert.get(), 4, *change.coin);
+        return runOnce(upsert.get());
     });
 }
 

@@ -211,8 +211,12 @@ TEST_F(PromotionList, SavedPicturesAreTheBytesAsTheyCameWithinTheBudget) {
     std::string filler = png.substr(0, 8) +
                          std::string(KrZovoDozoda::PICTURE_CACHE_BUDGET - 2 * png.size() - 8, 'x');
     ASSERT_TRUE(files->writeStringToFile(filler, KrZovoDozoda::pictureFolder() + "big.png"));
+    // An older, larger a.png: the new one fits only once the old one's size is given back.
+    std::string older = png.substr(0, 8) + std::string(png.size() + 100, 'o');
+    ASSERT_TRUE(files->writeStringToFile(older, KrZovoDozoda::pictureFolder() + "a.png"));
     zovo()->saveImageToMemory(bytes, "a.png");
     EXPECT_TRUE(zovo()->isFileExist("a.png"));
+    EXPECT_EQ(files->getStringFromFile(KrZovoDozoda::pictureFolder() + "a.png"), png);
     zovo()->saveImageToMemory(bytes, "b.png");
     EXPECT_TRUE(zovo()->isFileExist("b.png"));
     zovo()->saveImageToMemory(bytes, "c.png");

@@ -124,6 +124,13 @@ TEST_F(ScoreServerTest, GameRowsAreReadBackByLevelAndByPlayers) {
     EXPECT_EQ(member[0]["name"], "Bo");
     EXPECT_EQ(member[0]["coin"], "40");
     EXPECT_TRUE(read("member", "type=get&fbid=nobody").empty());
+
+    // A write changes only the fields it names.
+    ASSERT_EQ(post("member", "type=update&fbid=dev-2", "coin=41").first, 200);
+    member = read("member", "type=get&fbid=dev-2");
+    ASSERT_EQ(member.size(), 1u);
+    EXPECT_EQ(member[0]["name"], "Bo");
+    EXPECT_EQ(member[0]["coin"], "41");
 }
 
 TEST_F(ScoreServerTest, ValuesAreStoredAsTheyCame) {

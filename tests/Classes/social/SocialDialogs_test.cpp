@@ -163,6 +163,8 @@ TEST(DisplayName, IsCleanedBeforeItIsSentOrStored) {
     EXPECT_EQ(cleanDisplayName("A\nn\x7fn"), "Ann");
     EXPECT_EQ(cleanDisplayName("\xc2\x85Zo\xc3\xab"), "Zo\xc3\xab");  // C1 control dropped
     EXPECT_EQ(cleanDisplayName("ab\xff\xc3"), "ab");                  // malformed bytes dropped
+    // A surrogate and an overlong form are malformed too.
+    EXPECT_EQ(cleanDisplayName("a\xed\xa0\x80\xe0\x80\xaf!"), "a!");
     EXPECT_EQ(cleanDisplayName(std::string(30, 'x')), std::string(MAX_DISPLAY_NAME, 'x'));
     // Twenty-one two-byte letters: cut after twenty, never inside one.
     std::string accents;
