@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/Kit.h"
+#include "common/LayoutHelpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
@@ -117,13 +118,11 @@ LevelMapLayer* LevelMapLayer::create() {
 }
 
 LevelMapLayer* LevelMapLayer::getThis() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<LevelMapLayer*>(scene->getChildByName("LevelMapLayer")) : nullptr;
+    return dynamic_cast<LevelMapLayer*>(runningSceneChild("LevelMapLayer"));
 }
 
 bool LevelMapLayer::have() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName("LevelMapLayer");
+    return runningSceneChild("LevelMapLayer") != nullptr;
 }
 
 LevelMapLayer::~LevelMapLayer() = default;
