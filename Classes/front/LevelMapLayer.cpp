@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Helpers.h"
 #include "common/Kit.h"
 #include "common/LayoutHelpers.h"
 #include "common/StrConvert.h"
@@ -14,8 +15,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextBMFont.h"
 #include "front/LayerLevelInfo.h"
 #include "front/LevelMap_Hud.h"
 #include "play/ControllTivi.h"
@@ -314,13 +313,6 @@ void LevelMapLayer::buildCurve(int index, bool /*animate*/) {
 
 namespace {
 
-void setLevelText(engine::Node* label, int level) {
-    if (auto* bm = dynamic_cast<engine::ui::TextBMFont*>(label))
-        bm->setString(std::to_string(level));
-    else if (auto* text = dynamic_cast<engine::ui::Text*>(label))
-        text->setString(std::to_string(level));
-}
-
 // Takes a child out of its layout and puts it on the map, placed relative to the spot.
 void moveToMap(engine::Node* child, engine::Node* map, const engine::Vec2& spot) {
     engine::RefPtr<engine::Node> keep(child);
@@ -348,7 +340,7 @@ void LevelMapLayer::buildLevelButton(int index) {
 
     auto* button = layout->getChildByName<engine::ui::Widget*>("button");
     if (!button) return;
-    setLevelText(button->getChildByName("level"), level);
+    setNodeString(button->getChildByName("level"), std::to_string(level));
     // The map drags under a finger that starts on a button, so the button must not swallow it.
     button->setSwallowTouches(false);
     auto handler = [this, level](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {
