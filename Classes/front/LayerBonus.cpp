@@ -1,12 +1,12 @@
 #include "front/LayerBonus.h"
 
 #include "common/LayoutHelpers.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/UserDefault.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
-#include "play/EndScreen.h"
 #include "services/SaveLoadTime.h"
 #include "services/Sound.h"
 #include "services/UserData.h"

@@ -2,6 +2,7 @@
 
 #include "common/Kit.h"
 #include "common/LayoutHelpers.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
 #include "engine/layout/Timeline.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "front/LoadingLayer.h"
 #include "front/TranScene.h"
-#include "play/EndScreen.h"
 #include "services/Factory.h"
 #include "services/Sound.h"
 #include "services/UserData.h"

@@ -2,6 +2,7 @@
 
 #include "KrUtils.h"
 #include "common/LayoutHelpers.h"
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Director.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/Scene.h"
 #include "front/MenuLayer.h"
 #include "front/TranScene.h"
-#include "play/EndScreen.h"
 #include "services/Factory.h"
 #include "services/SdkboxAgent.h"
 #include "services/Sound.h"
@@ -185,10 +185,7 @@ void LayerSetting::cb_rate() {
 void LayerSetting::cb_close(engine::ui::Widget* button) {
     if (button) button->setEnabled(false);
     Sound::share()->PlaySoundEffect("click");
-    playOnce(_timeline, "out");
-    runAction(
-        engine::Sequence::create(engine::DelayTime::create(animationSeconds(_timeline, "out")),
-                                 engine::RemoveSelf::create(true)));
+    playOutAndRemove(this, _timeline);
 }
 
 void LayerSetting::cb_backToTitle() {

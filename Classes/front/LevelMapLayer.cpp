@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Helpers.h"
 #include "common/Kit.h"
+#include "common/LayoutHelpers.h"
 #include "common/StrConvert.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
@@ -13,8 +15,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextBMFont.h"
 #include "front/LayerLevelInfo.h"
 #include "front/LevelMap_Hud.h"
 #include "play/ControllTivi.h"
@@ -117,13 +117,11 @@ LevelMapLayer* LevelMapLayer::create() {
 }
 
 LevelMapLayer* LevelMapLayer::getThis() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene ? dynamic_cast<LevelMapLayer*>(scene->getChildByName("LevelMapLayer")) : nullptr;
+    return dynamic_cast<LevelMapLayer*>(runningSceneChild("LevelMapLayer"));
 }
 
 bool LevelMapLayer::have() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && scene->getChildByName("LevelMapLayer");
+    return runningSceneChild("LevelMapLayer") != nullptr;
 }
 
 LevelMapLayer::~LevelMapLayer() = default;
@@ -182,26 +180,7 @@ void LevelMapLayer::onEnter() {
 }
 
 void LevelMapLayer::onKeyPressed(engine::EventKeyboard::KeyCode code, engine::Event*) {
-    ControllTivi* keys = ControllTivi::share();
-    switch (static_cast<int>(code)) {
-        case 26:
-            keys->selectButtonLeft();
-            break;
-        case 27:
-            keys->selectButtonRight();
-            break;
-        case 28:
-            keys->selectButtonTop();
-            break;
-        case 29:
-            keys->selectButtonBot();
-            break;
-        case 164:
-            keys->runCallBack();
-            break;
-        default:  // the back key included
-            break;
-    }
+    ControllTivi::share()->pressKey(code);  // the back key does nothing here
 }
 
 void LevelMapLayer::replaceScene() {
@@ -334,13 +313,6 @@ void LevelMapLayer::buildCurve(int index, bool /*animate*/) {
 
 namespace {
 
-void setLevelText(engine::Node* label, int level) {
-    if (auto* bm = dynamic_cast<engine::ui::TextBMFont*>(label))
-        bm->setString(std::to_string(level));
-    else if (auto* text = dynamic_cast<engine::ui::Text*>(label))
-        text->setString(std::to_string(level));
-}
-
 // Takes a child out of its layout and puts it on the map, placed relative to the spot.
 void moveToMap(engine::Node* child, engine::Node* map, const engine::Vec2& spot) {
     engine::RefPtr<engine::Node> keep(child);
@@ -368,7 +340,7 @@ void LevelMapLayer::buildLevelButton(int index) {
 
     auto* button = layout->getChildByName<engine::ui::Widget*>("button");
     if (!button) return;
-    setLevelText(button->getChildByName("level"), level);
+    setNodeString(button->getChildByName("level"), std::to_string(level));
     // The map drags under a finger that starts on a button, so the button must not swallow it.
     button->setSwallowTouches(false);
     auto handler = [this, level](engine::Ref* sender, engine::ui::Widget::TouchEventType type) {

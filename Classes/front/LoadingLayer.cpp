@@ -1,9 +1,9 @@
 #include "front/LoadingLayer.h"
 
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
-#include "engine/layout/Timeline.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Text.h"
 #include "front/TranScene.h"
@@ -40,7 +40,7 @@ bool LoadingLayer::init() {
     if (engine::Node* layout = Factory::share()->getNodeCSB("cos/loading.csb")) {
         layout->setPosition(VisibleRect::center());
         addChild(layout);
-        _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+        _timeline = timelineOf(layout);
         showTip(layout);
         addHero(layout);
     }
@@ -71,10 +71,7 @@ void LoadingLayer::addHero(engine::Node* layout) {
 
 void LoadingLayer::onEnter() {
     Layer::onEnter();
-    engine::AnimationInfo run;
-    if (_timeline) run = _timeline->getAnimationInfo("run");
-    _runTime = (run.endIndex - run.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
-    if (run.exists()) _timeline->gotoFrameAndPlay(run.startIndex, run.endIndex, false);
+    _runTime = playOnce(_timeline, "run");
     if (_hero) _hero->setAnimation(0, "move", true);
     scheduleOnce([this](float) { startLevel(); }, _runTime, "startLevel");
 }

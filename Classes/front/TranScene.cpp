@@ -1,5 +1,6 @@
 #include "front/TranScene.h"
 
+#include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
 #include "engine/layout/Timeline.h"
@@ -15,22 +16,19 @@ bool TranScene::init() {
     if (layout) {
         layout->setPosition(VisibleRect::center());
         addChild(layout);
-        _timeline = dynamic_cast<engine::Timeline*>(layout->getUserObject());
+        _timeline = timelineOf(layout);
     }
     return true;
 }
 
 float TranScene::run(const char* animation, const std::function<void()>& callback) {
-    engine::AnimationInfo info;
-    if (_timeline) info = _timeline->getAnimationInfo(animation);
-    if (!info.exists()) {
+    if (!_timeline || !_timeline->isAnimationInfoExists(animation)) {
         engine::RefPtr<TranScene> keep(this);  // the callback may replace the scene
         if (callback) callback();
         removeFromParentAndCleanup(true);
         return 0;
     }
-    float seconds = (info.endIndex - info.startIndex) / engine::Timeline::FRAMES_PER_SECOND;
-    _timeline->play(animation, false);
+    float seconds = playOnce(_timeline, animation);
     runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
                                        engine::CallFunc::create([callback] {
                                            if (callback) callback();

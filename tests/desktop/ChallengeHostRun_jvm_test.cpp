@@ -67,11 +67,6 @@ protected:
                                    "PEBBLECREST_SCORE_SERVER_URL=http://127.0.0.1:" +
                                        std::to_string(server.port()) + "/getapi/"});
     }
-    static void expectInOrder(const std::string& log, const std::vector<std::string>& lines) {
-        std::string missing;
-        EXPECT_TRUE(inOrder(log, lines, &missing)) << "missing or out of order: " << missing << "\n"
-                                                   << log.substr(0, 8000);
-    }
 
     scoreserver::ScoreServer server;
     std::unique_ptr<httplib::Client> client;
@@ -87,8 +82,8 @@ int completedScore(const std::string& log) {
 TEST_F(ChallengeHostRun, AWonChallengePaysOutAndTheBalanceSurvivesARestart) {
     // A new player wins level 1; its best score goes to the server and lists there.
     std::string first = host(90, "first_run.txt", true);
-    expectInOrder(first, {"scene: GameLayer", "level: level 1 complete", "screen: FriendScoreNode",
-                          "scene: LevelMapLayer"});
+    EXPECT_TRUE(inOrder(first, {"scene: GameLayer", "level: level 1 complete",
+                                "screen: FriendScoreNode", "scene: LevelMapLayer"}));
     int score = completedScore(first);
     ASSERT_GT(score, 0);
     std::string deviceId =
@@ -109,10 +104,11 @@ TEST_F(ChallengeHostRun, AWonChallengePaysOutAndTheBalanceSurvivesARestart) {
     // Back in the game: the level map, level 1's popup with its leaderboard, the rival's
     // challenge, the level won again and the payout, which the level-complete screen saves.
     std::string second = host(120, "challenge_rival.txt", true);
-    expectInOrder(second, {"scene: LevelMapLayer", "screen: LayerLevelInfo",
-                           "screen: LayerChallenge", "scene: LoadingLayer", "scene: GameLayer",
-                           "level: level 1 complete, score " + std::to_string(score),
-                           "audio: play sound/success.wav", "screen: LayerChallengeResult"});
+    EXPECT_TRUE(
+        inOrder(second, {"scene: LevelMapLayer", "screen: LayerLevelInfo", "screen: LayerChallenge",
+                         "scene: LoadingLayer", "scene: GameLayer",
+                         "level: level 1 complete, score " + std::to_string(score),
+                         "audio: play sound/success.wav", "screen: LayerChallengeResult"}));
     EXPECT_EQ(countOf(second, "play sound/sounds_pay_coin.wav"), 10u);
     size_t secondCoins = countOf(second, "play sound/coin_collect.wav");
 

@@ -64,15 +64,6 @@ protected:
         UserData::share()->save();
     }
 
-    // Whether the log holds the lines in this order (each a part of a line).
-    static ::testing::AssertionResult logged(const std::string& log,
-                                             const std::vector<std::string>& lines) {
-        std::string missing;
-        if (inOrder(log, lines, &missing)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "missing or out of order: " << missing << "\n"
-                                             << log;
-    }
-
     std::string _resources;
     std::string _data;
 };
@@ -86,29 +77,29 @@ const char* const kJumpTheGap = "7.32 down 0 640 300\n7.52 up 0 640 300\n";
 TEST_F(EndScreenHostRun, ADeathBeforeACheckpointEndsOnTheLostScreenAndItsReplayStartsAgain) {
     writeLevel(950, false);
     std::string log = runLevel(950, 10, kTapReplayOnTheLostScreen);
-    EXPECT_TRUE(logged(
+    EXPECT_TRUE(inOrder(
         log, {"host: level 950 started", "level: the hero died", "level: level 950 lost, score 220",
               "level: level 950 read", "level: the hero wakes and runs"}));
     EXPECT_EQ(log.find("continue offered"), std::string::npos);
     // A lost run stores no result.
-    EXPECT_TRUE(
-        logged(runLevel(950, 0.1, ""), {"host: stored for level 950: best 0, stars "
-                                        "[\"disable\",\"disable\",\"disable\"], highest level 0"}));
+    EXPECT_TRUE(inOrder(runLevel(950, 0.1, ""),
+                        {"host: stored for level 950: best 0, stars "
+                         "[\"disable\",\"disable\",\"disable\"], highest level 0"}));
 }
 
 TEST_F(EndScreenHostRun, ADeathAfterACheckpointIsBoughtOffAndTheFinishIsStored) {
     writeLevel(951, true);
     storeCoins(250);
     std::string log = runLevel(951, 13, std::string(kTapBuyOnTheOffer) + kJumpTheGap);
-    EXPECT_TRUE(logged(log, {"level: the hero died", "level: continue offered",
-                             "level: continue bought, 52 coins left", "level: level 951 read",
-                             "level: the hero passed the win line",
-                             "level: level 951 complete, score 220, stars "
-                             "[\"enable\",\"disable\",\"disable\"]"}));
+    EXPECT_TRUE(inOrder(log, {"level: the hero died", "level: continue offered",
+                              "level: continue bought, 52 coins left", "level: level 951 read",
+                              "level: the hero passed the win line",
+                              "level: level 951 complete, score 220, stars "
+                              "[\"enable\",\"disable\",\"disable\"]"}));
     EXPECT_EQ(log.find("level 951 lost"), std::string::npos);
     // The next start of the game finds what the level complete screen stored.
     EXPECT_TRUE(
-        logged(runLevel(951, 0.1, ""), {"host: stored for level 951: best 220, stars "
-                                        "[\"enable\",\"disable\",\"disable\"], highest level 951, "
-                                        "coins 52"}));
+        inOrder(runLevel(951, 0.1, ""), {"host: stored for level 951: best 220, stars "
+                                         "[\"enable\",\"disable\",\"disable\"], highest level 951, "
+                                         "coins 52"}));
 }

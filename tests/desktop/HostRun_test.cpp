@@ -7,15 +7,6 @@
 #include "support/EngineTest.h"
 #include "support/HostProcess.h"
 
-// Each list of lines must appear in the output in its order; the first one missing is named.
-#define EXPECT_IN_ORDER(output, ...)                          \
-    do {                                                      \
-        std::string missing;                                  \
-        EXPECT_TRUE(inOrder(output, __VA_ARGS__, &missing))   \
-            << "missing or out of order: " << missing << "\n" \
-            << (output).substr(0, 8000);                      \
-    } while (0)
-
 // The runs that reach the level map start at ten in the morning, when no coin bonus is due, so
 // no bonus popup can cover a scripted tap whatever the hour the tests run at.
 const char* const kStartTime = "2026-12-28 10:00";
@@ -39,7 +30,7 @@ TEST_F(HostRunTest, ANewPlayerGoesFromTheWelcomeScreenThroughTheFirstLevelToTheL
                                          "audio: play sound/click.wav",
                                          "scene: LevelMapLayer",
                                          "host: stopped after 2100 frames"};
-    EXPECT_IN_ORDER(output, expected);
+    EXPECT_TRUE(inOrder(output, expected));
 }
 
 TEST_F(HostRunTest, TheLevelShortcutStartsTheLevelAtOnceAndTheScriptSendsTheAppAway) {
@@ -50,8 +41,8 @@ TEST_F(HostRunTest, TheLevelShortcutStartsTheLevelAtOnceAndTheScriptSendsTheAppA
     std::fclose(file);
     std::string output = runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "3",
                                   "--level", "2", "--script", script});
-    EXPECT_IN_ORDER(output, {"host: level 2 started", "scene: GameLayer", "app: background",
-                             "app: foreground", "host: stopped after 180 frames"});
+    EXPECT_TRUE(inOrder(output, {"host: level 2 started", "scene: GameLayer", "app: background",
+                                 "app: foreground", "host: stopped after 180 frames"}));
     EXPECT_EQ(output.find("scene: LayerWelcome"), std::string::npos);
 }
 
@@ -59,18 +50,19 @@ TEST_F(HostRunTest, ALevelWonFromTheMapOpensTheNextAndTheMusicSwitchOutlivesARes
     std::string lost =
         runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",
                  "16", "--script", fixturesDir() + "/host/lose_level_1.txt"});
-    EXPECT_IN_ORDER(lost, {"scene: GameLayer", "screen: GameOver", "scene: LevelMapLayer",
-                           "map: map 1, open levels 1 (0 stars)\n"});
+    EXPECT_TRUE(inOrder(lost, {"scene: GameLayer", "screen: GameOver", "scene: LevelMapLayer",
+                               "map: map 1, open levels 1 (0 stars)\n"}));
 
     std::string won =
         runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",
                  "42", "--script", fixturesDir() + "/host/map_play_level_1.txt", "--taps",
                  fixturesDir() + "/level/taps/lv_1.txt"});
-    EXPECT_IN_ORDER(won, {"scene: LevelMapLayer", "map: map 1, open levels 1 (0 stars)\n",
-                          "screen: LayerLevelInfo", "scene: LoadingLayer", "scene: GameLayer",
-                          "the hero passed the win line", "screen: GameWin", "scene: LevelMapLayer",
-                          "map: map 1, open levels 1 (3 stars), 2 (0 stars)\n",
-                          "screen: LayerSetting", "audio: play sound/click.wav"});
+    EXPECT_TRUE(
+        inOrder(won, {"scene: LevelMapLayer", "map: map 1, open levels 1 (0 stars)\n",
+                      "screen: LayerLevelInfo", "scene: LoadingLayer", "scene: GameLayer",
+                      "the hero passed the win line", "screen: GameWin", "scene: LevelMapLayer",
+                      "map: map 1, open levels 1 (3 stars), 2 (0 stars)\n", "screen: LayerSetting",
+                      "audio: play sound/click.wav"}));
 
     std::string again =
         runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",

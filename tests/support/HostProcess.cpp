@@ -27,18 +27,17 @@ std::string runHost(const std::vector<std::string>& arguments,
     return output;
 }
 
-bool inOrder(const std::string& output, const std::vector<std::string>& lines,
-             std::string* missing) {
+::testing::AssertionResult inOrder(const std::string& output,
+                                   const std::vector<std::string>& lines) {
     size_t from = 0;
     for (const std::string& line : lines) {
         from = output.find(line, from);
-        if (from == std::string::npos) {
-            if (missing) *missing = line;
-            return false;
-        }
+        if (from == std::string::npos)
+            return ::testing::AssertionFailure() << "missing or out of order: " << line << "\n"
+                                                 << output.substr(0, 8000);
         from += line.size();
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 size_t countOf(const std::string& output, const std::string& text) {

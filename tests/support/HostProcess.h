@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -7,10 +9,10 @@
 std::string runHost(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment = {});
 
-// Whether the lines appear in the output in this order; the first one missing, or out of order,
-// is named in `missing`.
-bool inOrder(const std::string& output, const std::vector<std::string>& lines,
-             std::string* missing = nullptr);
+// Whether the lines appear in the output in this order; a failure names the first one missing,
+// or out of order, and shows the start of the output.
+::testing::AssertionResult inOrder(const std::string& output,
+                                   const std::vector<std::string>& lines);
 
 // How often `text` appears in the output.
 size_t countOf(const std::string& output, const std::string& text);

@@ -23,19 +23,24 @@
 
 namespace {
 
-// What the launch has configured so far, as one line.
+// What the launch has configured so far, as one line, in the order of its steps: the window it
+// opens, the search paths, the statistics display and the frame interval, the texture key and
+// its alpha, the design resolution, the promotion rate and the first scene.
 std::string launchState() {
     auto* director = engine::Director::getInstance();
     const auto& paths = engine::FileUtils::getInstance()->getSearchPaths();
     engine::GLView* view = director->getOpenGLView();
     engine::Scene* scene =
         director->getNextScene() ? director->getNextScene() : director->getRunningScene();
-    std::string text = "paths " + std::to_string(paths.size());
+    std::string text = view && view->getViewName() == "Test3D" ? "window " : "";
+    text += "paths " + std::to_string(paths.size());
+    text += director->isDisplayStats() ? "" : " stats-off";
     text += director->getAnimationInterval() == double(1.0f / 60) ? " interval" : "";
+    text += engine::TextureArchive::hasKey() ? " key" : "";
+    text += engine::TextureArchive::hasPremultipliedAlpha() ? " alpha" : "";
     text += view && view->getResolutionPolicy() == engine::ResolutionPolicy::FIXED_WIDTH ? " design"
                                                                                          : "";
     text += KrZovoDozodaMoreInters::_showRate == 5 ? " rate" : "";
-    text += engine::TextureArchive::hasKey() ? " key" : "";
     text += scene ? " scene" : "";
     return text;
 }
@@ -103,6 +108,7 @@ protected:
         launchLog().clear();
         engine::TextureArchive::resetForTest();
         KrZovoDozodaMoreInters::_showRate = 3;
+        engine::Director::getInstance()->setDisplayStats(true);  // the launch switches it off
         _settingsFile = writableDir() + "build-settings.txt";
         std::ofstream(_settingsFile) << "# this build's own values\n"
                                      << "facebook_app_id = " << kAppId << "\n"
@@ -123,14 +129,19 @@ protected:
         GameTest::TearDown();
     }
 
+    // The launch's services and clock stand-ins note the launch state when the launch reaches them.
+    static void recordLaunch() {
+        FacebookAgent::setInstanceForTest(new RecordingAgent());
+        ProtocolUser::setInstanceForTest(new RecordingClient());
+        engine::setClock(std::make_unique<RecordingClock>());
+    }
+
     std::string _settingsFile;
     std::vector<std::optional<std::string>> _saved;
 };
 
 TEST_F(AppDelegateTest, LaunchConfiguresTheServicesThenTheEngineThenOpensTheWelcomeScreen) {
-    FacebookAgent::setInstanceForTest(new RecordingAgent());
-    ProtocolUser::setInstanceForTest(new RecordingClient());
-    engine::setClock(std::make_unique<RecordingClock>());
+    recordLaunch();
     engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
         1280, 720, engine::ResolutionPolicy::SHOW_ALL);
     AppDelegate app;
@@ -138,7 +149,7 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheServicesThenTheEngineThenOpensTheWelc
     EXPECT_EQ(launchLog(), (std::vector<std::string>{
                                std::string("facebook ") + kAppId + ": paths 0",
                                "score client the file's key: paths 0",
-                               "first scene: paths 3 interval design rate key",
+                               "first scene: paths 3 stats-off interval key alpha design rate",
                            }));
     EXPECT_TRUE(FacebookAgent::getInstance()->getAppSecret() == kSecret);
     EXPECT_EQ(engine::FileUtils::getInstance()->getSearchPaths(),
@@ -193,9 +204,17 @@ TEST_F(AppDelegateTest, TheEnvironmentWinsOverTheSettingsFile) {
 }
 
 TEST_F(AppDelegateTest, WithoutAViewTheLaunchOpensTheWindow) {
+    recordLaunch();
     engine::Director::getInstance()->setOpenGLView(nullptr);
     AppDelegate app;
     app.applicationDidFinishLaunching();
+    // The window is opened after the services and before the first scene.
+    EXPECT_EQ(launchLog(),
+              (std::vector<std::string>{
+                  std::string("facebook ") + kAppId + ": paths 0",
+                  "score client the file's key: paths 0",
+                  "first scene: window paths 3 stats-off interval key alpha design rate",
+              }));
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getViewName(), "Test3D");

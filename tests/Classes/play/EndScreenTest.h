@@ -68,12 +68,7 @@ protected:
         return scene() ? scene()->getChildByName(name) : nullptr;
     }
     static engine::Node* find(engine::Node* node, const std::string& name) {
-        if (!node) return nullptr;
-        for (engine::Node* child : node->getChildren()) {
-            if (child->getName() == name) return child;
-            if (engine::Node* found = find(child, name)) return found;
-        }
-        return nullptr;
+        return node ? node->findChildByName(name) : nullptr;
     }
     // Children of the node of that class.
     template <class T>

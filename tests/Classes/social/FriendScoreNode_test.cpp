@@ -18,13 +18,6 @@
 
 namespace {
 
-// A signed-in player for the tabs that depend on it.
-class SignedInAgent : public FacebookAgent {
-public:
-    bool isLoggedIn() override { return true; }
-    std::string getUserID() override { return "fb_me"; }
-};
-
 class LeaderboardPanel : public SocialTest {
 protected:
     void SetUp() override {
@@ -234,13 +227,29 @@ TEST_F(LeaderboardPanel, ANamedRowWithoutAPictureShowsAPlaceholderUntilTheDownlo
 }
 
 TEST_F(LeaderboardPanel, ChallengeButtonOpensOneChallengePopup) {
-    reply = R"([{"fbid": "r1", "id": "4", "name": "Ann", "score": "900"}])";
+    reply = R"([{"fbid": "r1", "id": "4", "name": "Ann", "score": "900"},
+                {"fbid": "r2", "id": "5", "name": "Bo", "score": "800"}])";
     FriendScoreNode* panel = open(3, true);
-    auto* button = dynamic_cast<engine::ui::Button*>(
-        globalList(panel)->getItems()[0]->getChildByName("btn_challenge"));
+    auto buttonOf = [panel](size_t row) {
+        return dynamic_cast<engine::ui::Button*>(
+            globalList(panel)->getItems().at(row)->getChildByName("btn_challenge"));
+    };
+    engine::ui::Button* button = buttonOf(0);
     ASSERT_NE(button, nullptr);
+    ASSERT_NE(buttonOf(1), nullptr);
     advance(0.5);
-    tapOn(button);
+    // Two fingers lift from two rows' buttons in one frame, before a popup covers them.
+    auto middle = [](engine::Node* node) {
+        return node->convertToWorldSpace(
+            engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    };
+    auto* director = engine::Director::getInstance();
+    director->queueTouchBegan(1, middle(button));
+    director->queueTouchBegan(2, middle(buttonOf(1)));
+    frames(1);
+    director->queueTouchEnded(1, middle(button));
+    director->queueTouchEnded(2, middle(buttonOf(1)));
+    frames(1);
     tapOn(button);
     int popups = 0;
     for (engine::Node* child : scene->getChildren())

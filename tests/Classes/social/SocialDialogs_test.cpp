@@ -14,12 +14,6 @@
 
 namespace {
 
-class SignedInAgent : public FacebookAgent {
-public:
-    bool isLoggedIn() override { return true; }
-    std::string getUserID() override { return "fb_me"; }
-};
-
 // The name and invite dialogs, with a score server (and connectivity probe) that answers every
 // request with `reply`, or fails it while `failing`.
 class SocialDialog : public SocialTest {
@@ -163,6 +157,8 @@ TEST(DisplayName, IsCleanedBeforeItIsSentOrStored) {
     EXPECT_EQ(cleanDisplayName("A\nn\x7fn"), "Ann");
     EXPECT_EQ(cleanDisplayName("\xc2\x85Zo\xc3\xab"), "Zo\xc3\xab");  // C1 control dropped
     EXPECT_EQ(cleanDisplayName("ab\xff\xc3"), "ab");                  // malformed bytes dropped
+    // A surrogate and an overlong form are malformed too.
+    EXPECT_EQ(cleanDisplayName("a\xed\xa0\x80\xe0\x80\xaf!"), "a!");
     EXPECT_EQ(cleanDisplayName(std::string(30, 'x')), std::string(MAX_DISPLAY_NAME, 'x'));
     // Twenty-one two-byte letters: cut after twenty, never inside one.
     std::string accents;

@@ -180,4 +180,15 @@ TEST_F(InputTest, TheOrderFollowsTheSceneWhenItChangesBetweenTouches) {
     director()->replaceScene(next.get());
     frames(1);
     EXPECT_EQ(touchDown(), (Heard{"front began", "back began"}));
+    // Leaving a scene that has no listeners drops none: the switch alone must renew the order.
+    RefPtr<Scene> quiet = Scene::create();
+    director()->replaceScene(quiet.get());
+    frames(1);
+    RefPtr<Scene> last = Scene::create();
+    listen(addNode(last.get(), 1), "top", false, false);
+    listen(addNode(last.get(), 0), "bottom", false, false);
+    EXPECT_EQ(touchDown(), Heard{});
+    director()->replaceScene(last.get());
+    frames(1);
+    EXPECT_EQ(touchDown(), (Heard{"top began", "bottom began"}));
 }
