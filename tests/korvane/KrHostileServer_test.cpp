@@ -5,12 +5,10 @@
 #include <httplib.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "KrGame.h"
@@ -22,6 +20,7 @@
 #include "engine/network/CurlTransport.h"
 #include "engine/network/HttpClient.h"
 #include "support/KorvaneTest.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace fs = std::filesystem;
 
@@ -101,12 +100,8 @@ protected:
                        pictureRequests.push_back(req.matches[1]);
                        res.set_content(picture, "image/png");
                    });
-        port = server.bind_to_any_port("127.0.0.1");
+        port = server.start();
         ASSERT_GT(port, 0);
-        listener = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(server.is_running());
 
         KrSettings::Values values = KrSettings::get();
         values.managementBaseUrl = "http://127.0.0.1:" + std::to_string(port) + "/kr/";
@@ -123,8 +118,7 @@ protected:
 
     void TearDown() override {
         KorvaneTest::TearDown();  // stops the client before the server goes away
-        server.stop();
-        if (listener.joinable()) listener.join();
+        server.shutDown();
     }
 
     engine::FileUtils* files() { return engine::FileUtils::getInstance(); }
@@ -172,8 +166,7 @@ protected:
         EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("coins", 0), 4321);
     }
 
-    httplib::Server server;
-    std::thread listener;
+    LoopbackHttpServer server;
     int port = 0;
     std::mutex mutex;
     std::string answer = "{}";

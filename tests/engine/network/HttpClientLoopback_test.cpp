@@ -17,6 +17,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpResponse.h"
 #include "support/EngineTest.h"
+#include "support/LoopbackHttpServer.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -38,20 +39,14 @@ protected:
         EngineTest::SetUp();
         HttpClient::getInstance()->setTransportForTest(std::make_unique<engine::CurlTransport>());
         route();
-        port = server.bind_to_any_port("127.0.0.1");
+        port = server.start();
         ASSERT_GT(port, 0);
-        listener = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server.is_running(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_TRUE(server.is_running());
     }
 
     void TearDown() override {
         stopping = true;
         EngineTest::TearDown();  // stops the client before the server goes away
-        server.stop();
-        if (listener.joinable()) listener.join();
+        server.shutDown();
     }
 
     void route() {
@@ -130,8 +125,7 @@ protected:
         return replies.size() == sent;
     }
 
-    httplib::Server server;
-    std::thread listener;
+    LoopbackHttpServer server;
     std::atomic<bool> stopping{false};
     int port = 0;
     size_t sent = 0;
