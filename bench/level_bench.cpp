@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,6 +122,8 @@ void BM_LevelFrames(benchmark::State& state) {
         engine::AutoreleasePool::current().clear();
         state.ResumeTiming();
     }
+    std::error_code removeError;
+    std::filesystem::remove_all(writable, removeError);  // the runs' saves go with the benchmark
     std::sort(frameSeconds.begin(), frameSeconds.end());
     double mean = total / double(frameSeconds.size());
     double p99 = frameSeconds[size_t(double(frameSeconds.size() - 1) * 0.99)];

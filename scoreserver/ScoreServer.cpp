@@ -23,6 +23,10 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const char* const kJson = "application/json";
 
+// The largest level number, and the largest score or coin count, taken.
+constexpr long long kMaxLevel = 1000000;
+constexpr long long kMaxAmount = 1000000000000LL;
+
 struct BadRequest {
     int status;
     std::string message;
@@ -155,13 +159,19 @@ Query readQuery(const httplib::Request& request, const std::string& apiKey) {
     return query;
 }
 
-const std::string& onlyId(const Query& query) {
-    if (query.ids.size() != 1) refuse("a write names exactly one \"fbid\"");
-    return query.ids.front();
-}
-
 void noFilters(const Query& query) {
     if (!query.filters.empty()) refuse("unknown parameter \"" + query.filters.front().first + "\"");
+}
+
+// A write is an "update" or "append" by POST with no parameter besides the key, the type and the
+// one player it names; that player.
+const std::string& writtenPlayer(const Query& query, const httplib::Request& request) {
+    if ((query.type != "update" && query.type != "append") || request.method != "POST") {
+        refuse("type \"" + query.type + "\" does not fit " + request.method);
+    }
+    noFilters(query);
+    if (query.ids.size() != 1) refuse("a write names exactly one \"fbid\"");
+    return query.ids.front();
 }
 
 Pairs bodyOf(const httplib::Request& request) {
@@ -284,17 +294,12 @@ void ScoreServer::route() {
 void ScoreServer::member(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
         Query query = readQuery(request, _options.apiKey);
-        bool post = request.method == "POST";
-        if (query.type == "get" && !post) {
+        if (query.type == "get" && request.method != "POST") {
             noFilters(query);
             if (query.ids.empty()) refuse("no \"fbid\"");
             return answerRows(response, _store.readMembers(query.ids));
         }
-        if ((query.type != "update" && query.type != "append") || !post) {
-            refuse("type \"" + query.type + "\" does not fit " + request.method);
-        }
-        noFilters(query);
-        const std::string& player = onlyId(query);
+        const std::string& player = writtenPlayer(query, request);
         ScoreStore::MemberChange change;
         for (const auto& [name, value] : bodyOf(request)) {
             if (name == "name") {
@@ -303,7 +308,7 @@ void ScoreServer::member(const httplib::Request& request, httplib::Response& res
             } else if (name == "fbid") {
                 change.fbid = value.empty() ? value : playerId(value);
             } else if (name == "coin") {
-                change.coin = integer(value, "coin", 0, 1000000000000LL);
+                change.coin = integer(value, "coin", 0, kMaxAmount);
             } else {
                 refuse("unknown field \"" + name + "\"");
             }
@@ -315,8 +320,7 @@ void ScoreServer::member(const httplib::Request& request, httplib::Response& res
 void ScoreServer::complete(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
         Query query = readQuery(request, _options.apiKey);
-        bool post = request.method == "POST";
-        if (query.type == "get" && !post) {
+        if (query.type == "get" && request.method != "POST") {
             if (query.ids.empty()) refuse("no \"fbid\"");
             ScoreStore::GameQuery read;
             bool everyone = query.ids.size() == 1 && query.ids.front() == "all";
@@ -324,7 +328,7 @@ void ScoreServer::complete(const httplib::Request& request, httplib::Response& r
             read.limit = MAX_ROWS;
             for (const auto& [name, value] : query.filters) {
                 if (name == "level") {
-                    read.level = integer(value, "level", 0, 1000000);
+                    read.level = integer(value, "level", 0, kMaxLevel);
                 } else if (name == "number") {
                     read.limit = static_cast<int>(integer(value, "number", 1, MAX_ROWS));
                 } else {
@@ -333,17 +337,13 @@ void ScoreServer::complete(const httplib::Request& request, httplib::Response& r
             }
             return answerRows(response, _store.readGames(read));
         }
-        if ((query.type != "update" && query.type != "append") || !post) {
-            refuse("type \"" + query.type + "\" does not fit " + request.method);
-        }
-        noFilters(query);
-        const std::string& player = onlyId(query);
+        const std::string& player = writtenPlayer(query, request);
         std::optional<long long> level, score;
         for (const auto& [name, value] : bodyOf(request)) {
             if (name == "level") {
-                level = integer(value, "level", 0, 1000000);
+                level = integer(value, "level", 0, kMaxLevel);
             } else if (name == "score") {
-                score = integer(value, "score", 0, 1000000000000LL);
+                score = integer(value, "score", 0, kMaxAmount);
             } else {
                 refuse("unknown field \"" + name + "\"");
             }

@@ -63,7 +63,6 @@ def write_sheet():
             if fx <= x < fx + fw and fy <= y < fy + fh:
                 return draw(x - fx, y - fy)
         return (255, 255, 255)
-    # Rows are filled frame by frame, so look frames up by their row band first.
     write_png("ui/social.png", width, height, pixel)
     entries = []
     for name, (x, y, w, h, _) in frames.items():

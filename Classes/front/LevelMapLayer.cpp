@@ -180,26 +180,7 @@ void LevelMapLayer::onEnter() {
 }
 
 void LevelMapLayer::onKeyPressed(engine::EventKeyboard::KeyCode code, engine::Event*) {
-    ControllTivi* keys = ControllTivi::share();
-    switch (static_cast<int>(code)) {
-        case 26:
-            keys->selectButtonLeft();
-            break;
-        case 27:
-            keys->selectButtonRight();
-            break;
-        case 28:
-            keys->selectButtonTop();
-            break;
-        case 29:
-            keys->selectButtonBot();
-            break;
-        case 164:
-            keys->runCallBack();
-            break;
-        default:  // the back key included
-            break;
-    }
+    ControllTivi::share()->pressKey(code);  // the back key does nothing here
 }
 
 void LevelMapLayer::replaceScene() {

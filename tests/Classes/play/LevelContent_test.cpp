@@ -163,7 +163,8 @@ TEST_P(KindMet, InTheSolvedRunOfALevelThatUsesIt) {
 }
 
 std::vector<std::string> allKinds() {
-    // The tile table is read here the way the fixture reads it.
+    // Named here, as the test names are made before any fixture has read the tile table; the
+    // test below keeps the list in step with the table.
     std::vector<std::string> kinds = kDeadlyKinds;
     for (const char* k :
          {"ene1", "ene2", "ene_fly", "tien", "bao_cake", "item_tail", "item_sword", "item_cloud"})

@@ -18,13 +18,6 @@
 
 namespace {
 
-// A signed-in player for the tabs that depend on it.
-class SignedInAgent : public FacebookAgent {
-public:
-    bool isLoggedIn() override { return true; }
-    std::string getUserID() override { return "fb_me"; }
-};
-
 class LeaderboardPanel : public SocialTest {
 protected:
     void SetUp() override {

@@ -14,12 +14,6 @@
 
 namespace {
 
-class SignedInAgent : public FacebookAgent {
-public:
-    bool isLoggedIn() override { return true; }
-    std::string getUserID() override { return "fb_me"; }
-};
-
 // The name and invite dialogs, with a score server (and connectivity probe) that answers every
 // request with `reply`, or fails it while `failing`.
 class SocialDialog : public SocialTest {

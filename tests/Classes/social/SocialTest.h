@@ -7,7 +7,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "social/FacebookAgent.h"
 #include "support/GameTest.h"
+
+// A player signed in to Facebook as "fb_me", without the plugin (install it with
+// FacebookAgent::setInstanceForTest).
+class SignedInAgent : public FacebookAgent {
+public:
+    bool isLoggedIn() override { return true; }
+    std::string getUserID() override { return "fb_me"; }
+};
 
 // The fixture of the social screens' tests: a running empty scene, taps on widgets as a finger
 // makes them, and lookups along child-name paths.

@@ -449,6 +449,15 @@ TEST_F(TmxMapTest, NestingIsReadUpToItsLimitAndRefusedBeyond) {
             EXPECT_TRUE(log.contains(c.refusal)) << log.text();
         } else if (map && map->getLayer("a")) {
             EXPECT_EQ(map->getLayer("a")->getTileGIDAt(Vec2(1, 0)), 2);
+        } else if (map) {
+            // Down the class members to the innermost list: nothing on the way was dropped.
+            const ValueMap* members = &map->getProperties();
+            for (int level = 0; level < 64 && members; ++level) {
+                const Value& p = valueAt(*members, "p");
+                members = p.getType() == Value::Type::MAP ? &p.asValueMap() : nullptr;
+            }
+            ASSERT_NE(members, nullptr);
+            EXPECT_EQ(valueAt(*members, "deepest"), Value("here"));
         }
     }
 }
