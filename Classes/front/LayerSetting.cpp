@@ -15,6 +15,7 @@
 #include "services/SdkboxAgent.h"
 #include "services/Sound.h"
 #include "services/UserData.h"
+#include "social/DisplayName.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
 
@@ -34,31 +35,6 @@ LayerSetting* LayerSetting::create() {
 
 LayerSetting::~LayerSetting() {
     SdkboxAgent::getInstance()->eraseClassName(this);
-}
-
-std::string LayerSetting::cleanName(const std::string& name) {
-    std::string out;
-    size_t characters = 0;
-    for (size_t i = 0; i < name.size() && characters < MAX_NAME_LENGTH;) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        size_t length = c < 0x80           ? 1
-                        : (c >> 5) == 0x6  ? 2
-                        : (c >> 4) == 0xE  ? 3
-                        : (c >> 3) == 0x1E ? 4
-                                           : 0;
-        if (length == 0 || i + length > name.size()) {  // a broken sequence: skip the byte
-            ++i;
-            continue;
-        }
-        if (length == 1 && (c < 0x20 || c == 0x7F)) {
-            ++i;
-            continue;
-        }
-        out.append(name, i, length);
-        i += length;
-        ++characters;
-    }
-    return out;
 }
 
 bool LayerSetting::init() {
@@ -144,8 +120,8 @@ void LayerSetting::fetchName() {
                 auto it = rows.front().find(key);
                 return it == rows.front().end() ? std::string() : it->second;
             };
-            std::string name = cleanName(field("name"));
-            if (name.empty()) name = cleanName("User" + field("id"));
+            std::string name = cleanDisplayName(field("name"));
+            if (name.empty()) name = cleanDisplayName("User" + field("id"));
             UserData::share()->setNameFacebook(name);
             showName(name);
         });
@@ -224,7 +200,7 @@ void LayerSetting::textFieldEvent(engine::Ref*, engine::ui::TextField::EventType
     if (event == engine::ui::TextField::EventType::DETACH_WITH_IME) {
         if (_panelBlack) _panelBlack->setVisible(false);
         if (_textBox && !FacebookAgent::getInstance()->isLoggedIn()) {
-            std::string name = cleanName(_textBox->getString());
+            std::string name = cleanDisplayName(_textBox->getString());
             if (name != _textBox->getString()) _textBox->setString(name);
             if (!name.empty()) sendName(name);
         }

@@ -14,13 +14,11 @@ class Timeline;
 // stored, from the score server; a player logged in with Facebook cannot edit it. An edited name
 // is sent when the keyboard closes and stored once the server accepts it.
 //
-// Names are cleaned before they are stored or sent: control characters are dropped and the
-// name is cut to MAX_NAME_LENGTH characters. Without a device id nothing is asked or sent.
+// Names are cleaned as every display name is (cleanDisplayName) before they are stored or sent.
+// Without a device id nothing is asked or sent.
 // Registered as a live object from creation to destruction, so late server replies are dropped.
 class LayerSetting : public engine::Node {
 public:
-    static constexpr size_t MAX_NAME_LENGTH = 20;  // characters, not bytes
-
     static LayerSetting* create();
     void addToCurrentScene();  // on the running scene, z order 3, named "LayerSetting"
 
@@ -31,9 +29,6 @@ public:
     void cb_close(engine::ui::Widget* button);
     void cb_edit();
     void textFieldEvent(engine::Ref* sender, engine::ui::TextField::EventType event);
-
-    // The name without control characters, cut to MAX_NAME_LENGTH whole UTF-8 characters.
-    static std::string cleanName(const std::string& name);
 
     engine::ui::TextField* getTextBox() const { return _textBox; }
 

@@ -10,6 +10,7 @@
 #include "front/LayerSetting.h"
 #include "front/MenuLayer.h"
 #include "services/UserData.h"
+#include "social/DisplayName.h"
 #include "social/FacebookAgent.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(LayerSettingTest, ANameIsCleanedBeforeItIsSent) {
          {Case{"Ann", "Ann"}, Case{"\n\r", ""},
           Case{std::string(19, 'a') + "\xc3\xa9\xc3\xa9", std::string(19, 'a') + "\xc3\xa9"},
           Case{"ab\xc3", "ab"}})
-        EXPECT_EQ(LayerSetting::cleanName(c.in), c.out) << c.in;
+        EXPECT_EQ(cleanDisplayName(c.in), c.out) << c.in;
 }
 
 TEST_F(LayerSettingTest, NothingIsSentForAnEmptyNameOrWithoutADeviceId) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -51,6 +52,15 @@ TEST(LevelMapPaths, ACurvedPathIsEvenlyDottedAndEndsNearItsSpot) {
     float top = 0;
     for (const Vec2& d : dots) top = std::max(top, d.y);
     EXPECT_GT(top, 200.0f);
+    // Nor on the chords between a few samples: no dot strays half a step from the curve.
+    for (size_t i = 0; i < dots.size(); ++i) {
+        float nearest = 1e9f;
+        for (int k = 0; k <= 1000; ++k) {
+            Vec2 on = compute_bezier(p0, Vec2(50, 300), Vec2(350, 300), p3, k / 1000.0f);
+            nearest = std::min(nearest, dots[i].distance(on));
+        }
+        EXPECT_LT(nearest, 9.0f) << "dot " << i;
+    }
     Vec2 middle = compute_bezier(p0, Vec2(50, 300), Vec2(350, 300), p3, 0.5f);
     EXPECT_NEAR(middle.x, 200, 1e-3f);
     EXPECT_NEAR(middle.y, 225, 1e-3f);
