@@ -5,7 +5,8 @@
 // sends the advert messages, and what the Java part does for the first of them happens once per
 // process, so every sample is a fresh process (a fork made before anything is set up). Reports
 // the median over the samples of the opening frame's wall time (step and draw), of the worst
-// frame in the two seconds after it, and of the first frame of the level (its start).
+// frame in the two seconds after it, of the first frame of the level (its start) and of the
+// JVM's start.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <sys/wait.h>
@@ -39,6 +40,7 @@ struct Sample {
     double winFrame = -1;
     double worstAfterWin = -1;
     double levelFirstFrame = -1;
+    double jvmStart = -1;
 };
 
 std::vector<HostEvent> readEvents(const std::string& file, bool isScript) {
@@ -75,7 +77,12 @@ Sample playFirstRun(bool withJvm, const std::string& writable) {
     files->setWritablePath(writable);
     std::vector<HostEvent> script = readEvents(source + "/tests/fixtures/host/first_run.txt", true);
     std::vector<HostEvent> taps = readEvents(source + "/tests/fixtures/level/taps/lv_1.txt", false);
+    Sample sample;
+    Clock::time_point jvmStart = Clock::now();
     if (withJvm && !startJavaPart(writable)) return {};
+    if (withJvm)
+        sample.jvmStart =
+            std::chrono::duration<double, std::milli>(Clock::now() - jvmStart).count();
     engine::HttpClient::getInstance()->setLoopbackOnly(true);
     engine::TextureCache::getInstance()->setDecodeOnLoad(true);  // as the window has it
     HostSettings settings;
@@ -87,7 +94,6 @@ Sample playFirstRun(bool withJvm, const std::string& writable) {
     auto* director = engine::Director::getInstance();
     const double interval = director->getAnimationInterval();
     cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
-    Sample sample;
     size_t next = 0, nextTap = 0;
     long levelStart = -1, winAt = -1;
     for (long frame = 0; frame < long(40.0 / interval); ++frame) {
@@ -144,7 +150,7 @@ double median(std::vector<double> values) {
 
 void BM_WinScreenFirstFrame(benchmark::State& state) {
     const bool withJvm = state.range(0) != 0;
-    std::vector<double> win, worst, levelStart;
+    std::vector<double> win, worst, levelStart, jvmStart;
     for (auto _ : state) {
         char pattern[] = "/tmp/pc-bench-XXXXXX";
         const std::string writable = std::string(mkdtemp(pattern)) + "/";
@@ -158,12 +164,14 @@ void BM_WinScreenFirstFrame(benchmark::State& state) {
         win.push_back(s.winFrame);
         worst.push_back(s.worstAfterWin);
         levelStart.push_back(s.levelFirstFrame);
+        jvmStart.push_back(s.jvmStart);
     }
     state.counters["jvm"] = withJvm;
     state.counters["win_frame_ms"] = median(win);
     state.counters["win_frame_max_ms"] = *std::max_element(win.begin(), win.end());
     state.counters["after_win_worst_ms"] = median(worst);
     state.counters["level_first_frame_ms"] = median(levelStart);
+    if (withJvm) state.counters["jvm_start_ms"] = median(jvmStart);
 }
 
 }  // namespace
