@@ -141,14 +141,24 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& path) const {
-    return isAbsolutePath(path) ? path : joinPath(_root, path);
+    if (isAbsolutePath(path)) return path;
+    // A relative search path stays inside the resource tree: one that climbs out of it (a
+    // "../../x" meant for another layout of folders) is not searched, so nothing beside the
+    // tree can stand in for the bundled files.
+    namespace fs = std::filesystem;
+    const fs::path root = _root.empty() ? fs::path(".") : fs::path(_root);
+    const fs::path inside = (root / path).lexically_normal().lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") return "";
+    return joinPath(_root, inside.string());
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
     if (isAbsolutePath(filename)) return regularFileExists(filename) ? filename : "";
     for (const std::string& dir : _searchPaths) {
-        std::string candidate = joinPath(resolveSearchPath(dir), filename);
+        std::string resolved = resolveSearchPath(dir);
+        if (resolved.empty()) continue;
+        std::string candidate = joinPath(resolved, filename);
         if (regularFileExists(candidate)) return candidate;
     }
     std::string candidate = joinPath(_root.empty() ? "." : _root, filename);

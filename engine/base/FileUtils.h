@@ -11,7 +11,8 @@ using Data = std::vector<uint8_t>;
 // Resource lookup and the writable directory.
 // Lookup: an absolute path is taken as it is; a relative one is tried under each search path in
 // order, then under the resource root itself, which is always searched last. Relative search
-// paths resolve against the resource root.
+// paths resolve against the resource root and must stay inside it: one whose ".." parts lead
+// out of the root is skipped. An absolute search path is searched as given.
 class FileUtils {
 public:
     static FileUtils* getInstance();

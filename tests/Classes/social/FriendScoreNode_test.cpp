@@ -148,6 +148,19 @@ TEST_F(LeaderboardPanel, GlobalRowsWithTheOwnRowSecond) {
     EXPECT_EQ(avatarOf(rows[2]), "av5.png");
 }
 
+TEST_F(LeaderboardPanel, OnlyRivalsRankedOneToFiveCanBeChallenged) {
+    // A server that lists more rows than asked for: ranks 6 and 7 take no bet.
+    std::string rows;
+    for (int i = 1; i <= 7; ++i)
+        rows += std::string(i > 1 ? ", " : "") + R"({"fbid": "r)" + std::to_string(i) +
+                R"(", "id": "1", "name": "N", "score": "100"})";
+    reply = "[" + rows + "]";
+    FriendScoreNode* panel = open(3, true);
+    const auto& shownRows = globalList(panel)->getItems();
+    ASSERT_EQ(shownRows.size(), 7u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(shown(shownRows[i], {"btn_challenge"}), i < 5) << i + 1;
+}
+
 TEST_F(LeaderboardPanel, StandsAtTheRightEdgeUntilOutSlidesItAway) {
     FriendScoreNode* panel = open(3, false);
     advance(1);

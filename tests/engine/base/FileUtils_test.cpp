@@ -36,6 +36,24 @@ TEST_F(FileUtilsTest, SearchPathsComeBeforeTheRootWhichIsSearchedLast) {
     EXPECT_TRUE(files->getDataFromFile("missing.txt").empty());
 }
 
+TEST_F(FileUtilsTest, SearchPathsThatLeaveTheRootAreNotSearched) {
+    auto* files = FileUtils::getInstance();
+    std::string root = makeTree();
+    // Decoys beside the tree, where "../" paths from the root lead.
+    std::filesystem::create_directories(writableDir() + "Resources");
+    std::ofstream(writableDir() + "a.txt") << "decoy";
+    std::ofstream(writableDir() + "Resources/a.txt") << "decoy";
+    files->setResourceRoot(root);
+    files->setSearchPaths({"..", "../Resources", "pack/../../Resources", "../../x"});
+    EXPECT_EQ(files->getStringFromFile("a.txt"), "root");
+    EXPECT_FALSE(files->isFileExist("Resources/a.txt"));
+    // ".." parts that stay inside the tree still count.
+    files->setSearchPaths({"../Resources", "other/../pack"});
+    EXPECT_EQ(files->getStringFromFile("a.txt"), "pack");
+    files->setSearchPaths({"../res/pack"});
+    EXPECT_EQ(files->getStringFromFile("a.txt"), "pack");
+}
+
 TEST_F(FileUtilsTest, AFullPathFromARelativeRootStillNamesTheFile) {
     auto* files = FileUtils::getInstance();
     std::string root = makeTree();
