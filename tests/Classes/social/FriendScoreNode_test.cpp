@@ -385,6 +385,9 @@ struct RecheckCase {
     bool alreadyQueued;
     bool queued;
 };
+void PrintTo(const RecheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UploadRecheck : public LeaderboardPanel, public ::testing::WithParamInterface<RecheckCase> {};
 
