@@ -91,12 +91,15 @@ void LayerDailyBonus::createDailyNode() {
             const int i = 5 * r + c;
             engine::Node* cell = engine::ui::cloneNodeTree(model);
             if (!cell) continue;
+            cell->setVisible(true);  // the layout keeps its model hidden
             cell->setPosition(engine::Vec2(120.0f * c, 480.0f - 120.0f * r));
             cell->setTag(i);
             setButtonAndValueByDay(cell, i + 1);
             if (i < n)
                 if (engine::Node* dark = cell->getChildByName("blackPanel")) dark->setVisible(true);
             if (i == n) {
+                // Today's cell wears its frame, claimable or taken.
+                if (engine::Node* mark = cell->getChildByName("today")) mark->setVisible(true);
                 if (claimable) {
                     if (_todayLabel) _todayLabel->setVisible(false);
                     if (_claimButton)

@@ -56,7 +56,7 @@ TEST_F(LayerDailyBonusTest, CellsShowTheRewardOfTheirDay) {
         ASSERT_NE(here, nullptr) << c.day;
         EXPECT_EQ(value(popup, c.day - 1), c.label) << c.day;
         auto* button = dynamic_cast<engine::ui::Button*>(here->getChildByName("btn"));
-        EXPECT_EQ(button->getNormalFile() == (c.picture ? c.picture : "ui/daily_cell.png"), true)
+        EXPECT_EQ(button->getNormalFile() == (c.picture ? c.picture : "ui/daily_coin.png"), true)
             << c.day << " " << button->getNormalFile();
         EXPECT_EQ(here->getChildByName("pn")->isVisible(), c.picture != nullptr) << c.day;
     }
