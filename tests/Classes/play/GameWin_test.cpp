@@ -81,6 +81,9 @@ struct UploadCase {
     const char* name;
     int rival;  // the challenge's score, or none below 0
 };
+void PrintTo(const UploadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WinUpload : public GameWinTest, public ::testing::WithParamInterface<UploadCase> {};
 
