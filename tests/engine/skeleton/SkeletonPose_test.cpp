@@ -98,6 +98,10 @@ struct BoneCase {
     Vec2 covered, left;
 };
 
+void PrintTo(const BoneCase& c, std::ostream* os) {
+    *os << c.animation;
+}
+
 class BoneTimelines : public SkeletonPoseTest, public ::testing::WithParamInterface<BoneCase> {};
 
 TEST_P(BoneTimelines, MoveTheDrawnAttachment) {
