@@ -1040,19 +1040,41 @@ LEVEL_COUNT = 30
 
 def write_backgrounds():
     # The sky fades from deep to pale blue with a few clouds; the hills are two greens with a
-    # ridge line. Strips of unequal width: the recycling must not depend on equal strips.
-    def sky(w, seed):
+    # ridge line. Strips of unequal width: the recycling must not depend on equal strips. The
+    # game lays each strip one point over the one before it and starts again with the first after
+    # the last, so every picture is cut from one band drawn in the band's own x: a cloud or a
+    # ridge goes on across a join, and the band's patterns repeat a whole number of times round
+    # the loop.
+    def band(widths):
+        starts, x = [], 0
+        for w in widths:
+            starts.append(x)
+            x += w - 1
+        return starts, x  # where each strip starts, and the loop's length
+
+    sky_widths = [1024, 1024, 1024]
+    sky_starts, sky_loop = band(sky_widths)
+    cloud_step = sky_loop / 9  # nine clouds round the loop
+
+    def sky(start):
         def pixel(x, y):
-            cloud = ((x + seed * 97) % 300 - 150) ** 2 / 90.0 ** 2 + ((y - 120 - seed * 40) / 30.0) ** 2 < 1
-            if cloud:
+            gx = (start + x) % sky_loop
+            k = int(gx // cloud_step)
+            cx = (k + 0.5) * cloud_step
+            cy = 120 + 40 * (k % 3)
+            if (gx - cx) ** 2 / 90.0 ** 2 + ((y - cy) / 30.0) ** 2 < 1:
                 return (250, 250, 255)
             t = y / 720
             return (int(70 + 110 * t), int(130 + 90 * t), int(220 + 30 * t))
         return pixel
 
-    def hill(w, seed):
+    hill_widths = [1024, 900, 1100]
+    hill_starts, hill_loop = band(hill_widths)
+
+    def hill(start):
         def pixel(x, y):
-            ridge = 60 + 40 * math.sin((x + seed * 150) / 120.0)
+            a = 2 * math.pi * ((start + x) % hill_loop) / hill_loop
+            ridge = 70 + 30 * math.sin(3 * a) + 12 * math.sin(7 * a)
             if y < ridge:
                 return None
             if y < ridge + 6:
@@ -1060,10 +1082,10 @@ def write_backgrounds():
             return (80, 160, 80) if (y // 40) % 2 == 0 else (60, 140, 60)
         return pixel
 
-    for i, w in enumerate([1024, 1024, 1024], 1):
-        write_png("bg/sky_%d.png" % i, w, 720, sky(w, i))
-    for i, w in enumerate([1024, 900, 1100], 1):
-        write_png("bg/hill_%d.png" % i, w, 300, hill(w, i))
+    for i, (w, start) in enumerate(zip(sky_widths, sky_starts), 1):
+        write_png("bg/sky_%d.png" % i, w, 720, sky(start))
+    for i, (w, start) in enumerate(zip(hill_widths, hill_starts), 1):
+        write_png("bg/hill_%d.png" % i, w, 300, hill(start))
 
 
 # --- layouts ------------------------------------------------------------------------------------
