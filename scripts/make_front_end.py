@@ -13,6 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_level_content import (button, skeleton, solid, text, write_layout, write_png, write_skeleton,  # noqa: E402
                                 write_text)
+import ui_kit  # noqa: E402
 
 
 # --- the curtain --------------------------------------------------------------------------------
@@ -51,19 +52,18 @@ def write_front_sheet():
 
 def write_welcome():
     # The layout lists the sheet, so reading the logo makes "imageLoading.png" a known frame.
-    # Frames 0 to 150: the logo drops in, settles and pulses once.
+    # Frames 0 to 150: the logo, shown at rest before its timeline plays, bobs and pulses
+    # once; frame 0 and frame 150 are that resting pose, so nothing jumps when it starts or ends.
     doc = {"version": 1, "spriteSheets": ["ui/front.plist"], "root": {"type": "Node", "name": "root", "children": [
         {"type": "Sprite", "name": "logo", "frame": "logo.png"}]}, "timeline": {
         "speed": 1.0, "duration": 150,
         "animations": [{"name": "show", "start": 0, "end": 150}],
         "tracks": [
             {"node": "logo", "property": "position",
-             "keys": [{"frame": 0, "value": [0, 200]}, {"frame": 40, "value": [0, 0]}]},
+             "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 20, "value": [0, 16]}, {"frame": 40, "value": [0, 0]}]},
             {"node": "logo", "property": "scale",
              "keys": [{"frame": 0, "value": 1}, {"frame": 100, "value": 1}, {"frame": 125, "value": 1.1},
-                      {"frame": 150, "value": 1}]},
-            {"node": "logo", "property": "opacity",
-             "keys": [{"frame": 0, "value": 0}, {"frame": 40, "value": 255}]}]}}
+                      {"frame": 150, "value": 1}]}]}}
     write_text("cos/layer_welcome_logo.csb", json.dumps(doc, indent=1) + "\n")
 
 
@@ -82,12 +82,16 @@ def write_menu_skeletons():
 
 
 def write_menu():
-    for name, (w, h, c) in {"btn_play": (240, 120, (90, 200, 90)), "btn_facebook": (220, 80, (60, 90, 180)),
-                            "btn_small": (80, 80, (230, 230, 230))}.items():
-        write_png("ui/%s.png" % name, w, h, solid(c))
+    # Each button says what it does: play its triangle, the Facebook button its "f" beside the
+    # word the game writes, the three small ones their glyphs (settings, name, sign-in).
+    write_png("ui/btn_play.png", 240, 120, ui_kit.button_body(240, 120, ui_kit.GREEN, "play"))
+    write_png("ui/btn_facebook.png", 220, 80, ui_kit.button_body(220, 80, ui_kit.FACEBOOK, "facebook", glyph_x=44))
+    for name, glyph, colour in (("btn_settings", "settings", ui_kit.BLUE), ("btn_name", "edit", ui_kit.ORANGE),
+                                ("btn_signin", "facebook", ui_kit.FACEBOOK)):
+        write_png("ui/%s.png" % name, 80, 80, ui_kit.button_body(80, 80, colour, glyph))
     facebook = button("facebook_btn", "ui/btn_facebook.png", -480, -290)
     facebook["size"] = [220, 80]
-    facebook["children"] = [text("text", "Login", 110, 40, 32)]
+    facebook["children"] = [text("text", "Login", 130, 40, 32)]
     play = button("play_btn", "ui/btn_play.png", 0, -220)
     play["size"] = [240, 120]
     write_layout("cos/menu.csb", {"type": "Node", "name": "root", "children": [
@@ -96,9 +100,9 @@ def write_menu():
         {"type": "Node", "name": "spineNode", "position": [0, 40]},
         play,
         facebook,
-        button("setting_btn", "ui/btn_small.png", 580, 300),
-        button("askChangeName_btn", "ui/btn_small.png", 480, 300),
-        button("askLoginFacebook_btn", "ui/btn_small.png", 380, 300)]})
+        button("setting_btn", "ui/btn_settings.png", 580, 300),
+        button("askChangeName_btn", "ui/btn_name.png", 480, 300),
+        button("askLoginFacebook_btn", "ui/btn_signin.png", 380, 300)]})
 
 
 # --- the loading screen -------------------------------------------------------------------------

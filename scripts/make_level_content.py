@@ -761,19 +761,41 @@ LEVEL_COUNT = 30
 
 def write_backgrounds():
     # The sky fades from deep to pale blue with a few clouds; the hills are two greens with a
-    # ridge line. Strips of unequal width: the recycling must not depend on equal strips.
-    def sky(w, seed):
+    # ridge line. Strips of unequal width: the recycling must not depend on equal strips. The
+    # game lays each strip one point over the one before it and starts again with the first after
+    # the last, so every picture is cut from one band drawn in the band's own x: a cloud or a
+    # ridge goes on across a join, and the band's patterns repeat a whole number of times round
+    # the loop.
+    def band(widths):
+        starts, x = [], 0
+        for w in widths:
+            starts.append(x)
+            x += w - 1
+        return starts, x  # where each strip starts, and the loop's length
+
+    sky_widths = [1024, 1024, 1024]
+    sky_starts, sky_loop = band(sky_widths)
+    cloud_step = sky_loop / 9  # nine clouds round the loop
+
+    def sky(start):
         def pixel(x, y):
-            cloud = ((x + seed * 97) % 300 - 150) ** 2 / 90.0 ** 2 + ((y - 120 - seed * 40) / 30.0) ** 2 < 1
-            if cloud:
+            gx = (start + x) % sky_loop
+            k = int(gx // cloud_step)
+            cx = (k + 0.5) * cloud_step
+            cy = 120 + 40 * (k % 3)
+            if (gx - cx) ** 2 / 90.0 ** 2 + ((y - cy) / 30.0) ** 2 < 1:
                 return (250, 250, 255)
             t = y / 720
             return (int(70 + 110 * t), int(130 + 90 * t), int(220 + 30 * t))
         return pixel
 
-    def hill(w, seed):
+    hill_widths = [1024, 900, 1100]
+    hill_starts, hill_loop = band(hill_widths)
+
+    def hill(start):
         def pixel(x, y):
-            ridge = 60 + 40 * math.sin((x + seed * 150) / 120.0)
+            a = 2 * math.pi * ((start + x) % hill_loop) / hill_loop
+            ridge = 70 + 30 * math.sin(3 * a) + 12 * math.sin(7 * a)
             if y < ridge:
                 return None
             if y < ridge + 6:
@@ -781,10 +803,10 @@ def write_backgrounds():
             return (80, 160, 80) if (y // 40) % 2 == 0 else (60, 140, 60)
         return pixel
 
-    for i, w in enumerate([1024, 1024, 1024], 1):
-        write_png("bg/sky_%d.png" % i, w, 720, sky(w, i))
-    for i, w in enumerate([1024, 900, 1100], 1):
-        write_png("bg/hill_%d.png" % i, w, 300, hill(w, i))
+    for i, (w, start) in enumerate(zip(sky_widths, sky_starts), 1):
+        write_png("bg/sky_%d.png" % i, w, 720, sky(start))
+    for i, (w, start) in enumerate(zip(hill_widths, hill_starts), 1):
+        write_png("bg/hill_%d.png" % i, w, 300, hill(start))
 
 
 # --- layouts ------------------------------------------------------------------------------------
@@ -806,14 +828,20 @@ def text(name, value, x, y, size=32):
 
 
 def write_layouts():
-    for name, (w, h, c) in {"btn_pause": (80, 80, (240, 240, 240)), "btn_round": (120, 120, (200, 200, 200)),
-                            "star": (64, 64, (250, 200, 60)), "score_bar": (300, 20, (90, 200, 90)),
-                            "avatar": (48, 48, (120, 120, 250))}.items():
+    import ui_kit
+    for name, (w, h, c) in {"score_bar": (300, 20, (90, 200, 90)), "avatar": (48, 48, (120, 120, 250))}.items():
         write_png("ui/%s.png" % name, w, h, solid(c))
+    # The pause button shows its two bars; the pad's round buttons their arrows and marks; the
+    # coin is a gold disc and the star a star, so the two counters are told apart.
+    write_png("ui/btn_pause.png", 80, 80, ui_kit.button_body(80, 80, ui_kit.BLUE, "pause"))
+    for name, glyph in {"btn_left": "prev", "btn_right": "next", "btn_jump": "play", "btn_fire": "close"}.items():
+        write_png("ui/%s.png" % name, 120, 120, ui_kit.button_body(120, 120, (90, 90, 110), glyph, round_=True))
+    write_png("ui/star.png", 64, 64, ui_kit.star_picture(64, 64))
+    write_png("ui/coin.png", 40, 40, ui_kit.coin_picture(40, 40))
     # The head-up display hangs from the top centre of the screen.
     write_layout("cos/hud.csb", {"type": "Node", "name": "root", "children": [
         text("lb_score", "0", -480, -50),
-        {"type": "Sprite", "name": "coin_icon", "image": "ui/star.png", "position": [-300, -50], "scale": 0.5},
+        {"type": "Sprite", "name": "coin_icon", "image": "ui/coin.png", "position": [-300, -50]},
         text("coin_text", "0", -240, -50),
         text("lb_level", "1", 0, -50, 40),
         {"type": "Node", "name": "star_1", "position": [180, -50]},
@@ -845,11 +873,11 @@ def write_layouts():
     write_layout("cos/controll.csb", {"type": "Node", "name": "root", "children": [
         {"type": "Node", "name": "ui", "children": [
             {"type": "Node", "name": "left", "position": [-500, 90], "children": [
-                button("left_btn", "ui/btn_round.png", -70, 0, 120),
-                button("right_btn", "ui/btn_round.png", 70, 0, 120)]},
+                button("left_btn", "ui/btn_left.png", -70, 0, 120),
+                button("right_btn", "ui/btn_right.png", 70, 0, 120)]},
             {"type": "Node", "name": "right", "position": [500, 90], "children": [
-                button("fire_btn", "ui/btn_round.png", -70, 0, 120),
-                button("jump_btn", "ui/btn_round.png", 70, 0, 120)]}]}]})
+                button("fire_btn", "ui/btn_fire.png", -70, 0, 120),
+                button("jump_btn", "ui/btn_jump.png", 70, 0, 120)]}]}]})
     # The points an enemy gives, rising and fading where it fell.
     write_layout("cos/enemy_score.csb", {"type": "Node", "name": "root", "children": [
         text("score_text", "30", 0, 60, 28)]}, {

@@ -67,6 +67,25 @@ bool writeAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
+// The directory made absolute against the working directory, without "." or ".." parts.
+std::string absoluteDirectory(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    return error ? dir : absolute.lexically_normal().string();
+}
+
+// Renames without ever replacing `to`; false with errno EEXIST when `to` exists.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link cannot replace anything either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 void syncDirectory(const std::string& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -206,6 +225,7 @@ std::string FileUtils::getWritablePath() const {
                     : joinPath(std::getenv("HOME") ? std::getenv("HOME") : "/tmp", ".local/share");
             _writablePath = joinPath(base, "pebblecrest");
         }
+        _writablePath = absoluteDirectory(_writablePath);
     }
     if (_writablePath.back() != '/') _writablePath += '/';
     const_cast<FileUtils*>(this)->createDirectory(_writablePath);
@@ -217,7 +237,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    _writablePath = dir;
+    _writablePath = absoluteDirectory(dir);
     _writableTidied = false;
 }
 
@@ -277,6 +297,19 @@ bool FileUtils::removeFile(const std::string& fullPath) {
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string FileUtils::keepAside(const std::string& fullPath) {
+    const std::string base = fullPath + ".bak";
+    for (int n = 1; n < 100000; ++n) {
+        std::string backup = n == 1 ? base : base + std::to_string(n);
+        if (renameNoReplace(fullPath, backup)) {
+            syncDirectory(directoryOf(fullPath));
+            return backup;
+        }
+        if (errno != EEXIST) break;
+    }
+    return "";
 }
 
 long FileUtils::getFileSize(const std::string& fullPath) const {

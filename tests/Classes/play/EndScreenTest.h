@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "KrUtils.h"
 #include "LevelSketch.h"
 #include "common/Helpers.h"
 #include "engine/base/Director.h"
@@ -11,7 +12,9 @@
 #include "play/GameOver.h"
 #include "play/GameWin.h"
 #include "play/PlayContinue.h"
+#include "services/SkeletonRendererCache.h"
 #include "services/UserData.h"
+#include "support/RecordingScoreServer.h"
 
 // Runs of a sketched level that end on one of the end screens, opened the way the level world
 // opens them, and taps on the screens' buttons.
@@ -56,6 +59,17 @@ protected:
         return offer;
     }
 
+    // Coins just picked up, on their way to the counter.
+    void coinsInTheAir(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine::SkeletonAnimation* coin =
+                SkeletonRendererCache::share()->getSkeletonAnimation("tien");
+            coin->setPosition(600, 300);
+            world()->getMapNode()->addChild(coin);
+            world()->addGolds("tien", coin);  // which hands the picked coin back to the pool
+        }
+    }
+
     // The play layer of the running scene, after a screen started a new run; false when the
     // running scene has none.
     bool followNewRun() {
@@ -94,6 +108,14 @@ protected:
         frames(1);
         director->queueTouchEnded(7, at);
         frames(1);
+    }
+
+    // From here on the score server only records what it is sent, from the device "dev-1".
+    static RecordingScoreServer* recordUploads() {
+        auto* server = new RecordingScoreServer();
+        ProtocolUser::setInstanceForTest(server);
+        KrUtils::setDeviceIdForTest("dev-1");
+        return server;
     }
 
     // The player data as a new start of the game reads it from the file.

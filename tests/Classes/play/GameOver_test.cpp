@@ -6,7 +6,14 @@
 #include "social/FriendScoreNode.h"
 #include "social/LayerChallengeResult.h"
 
-class GameOverTest : public EndScreenTest {};
+class GameOverTest : public EndScreenTest {
+protected:
+    // The layout cannot be read from here on: the writable directory is searched first.
+    void breakLayout(const std::string& name) {
+        engine::FileUtils::getInstance()->createDirectory(writableDir() + "/cos");
+        std::ofstream(writableDir() + "/cos/" + name) << "{ not a layout";
+    }
+};
 
 TEST_F(GameOverTest, ALossCountsTheGameAndChangesNoResult) {
     UserData* data = UserData::share();
@@ -27,6 +34,17 @@ TEST_F(GameOverTest, ALossCountsTheGameAndChangesNoResult) {
     EXPECT_EQ(data->getNumberStar(kLevel), R"(["enable","disable","disable"])");
     EXPECT_EQ(data->getLevelMapComplete(), 3);
     EXPECT_TRUE(data->getLevelSentToServerFail().empty());
+}
+
+TEST_F(GameOverTest, ALossStillSendsThePendingUploads) {
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setScore(3, 120);
+    UserData::share()->setLevelSentToServerFail(3);
+    UserData::share()->setCoin(34);
+    startRun(900);
+    openLost();
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=3 score=120", "user dev-1 coin=34"}));
 }
 
 TEST_F(GameOverTest, AfterADeathTheLayoutWaitsTwoSecondsWithTheScoreInPlace) {
@@ -59,7 +77,12 @@ TEST_F(GameOverTest, APlainLossOpensTheLeaderboardPanelAfterTwoAndAHalfSeconds) 
 
 TEST_F(GameOverTest, AChallengeIsAlwaysLostWithMeOnTheSecondPanel) {
     // The run beats the rival's score, and still counts as a loss.
-    ChallengeMap challenge{{"score", engine::Value(100)}, {"bet", engine::Value(30)}};
+    ChallengeMap challenge{{"score", engine::Value(100)},
+                           {"bet", engine::Value(30)},
+                           {"ava", engine::Value("av4.png")},
+                           {"name", engine::Value("Lin")},
+                           {"no", engine::Value(3)}};
+    UserData::share()->setCoin(70);
     startRun(500, {}, challenge);
     GameOver* over = openLost();
     EXPECT_FALSE(over->isVisible());
@@ -67,10 +90,21 @@ TEST_F(GameOverTest, AChallengeIsAlwaysLostWithMeOnTheSecondPanel) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getChalenge(), challenge);
     EXPECT_EQ(result->getLevelMap(), kLevel);
-    std::vector<ChallengePanel> panels = challengePanels(challenge, 500, -1);
-    EXPECT_EQ(panels[0].panel, 2);
-    EXPECT_EQ(panels[0].name, "Me");
-    EXPECT_EQ(panels[1].panel, 1);
+    EXPECT_EQ(result->getLocalZOrder(), 1);
+    // What the popup was given, as it shows it.
+    engine::Node* board = find(result, "board");
+    ASSERT_NE(board, nullptr);
+    auto panelText = [board](const char* panel, const char* text) {
+        return textOf(find(board->getChildByName(panel), text));
+    };
+    EXPECT_EQ(panelText("Panel_2", "lb_name"), "Me");
+    EXPECT_EQ(panelText("Panel_2", "lb_score"), "500");
+    EXPECT_EQ(panelText("Panel_2", "lb_coin"), "-30");
+    EXPECT_EQ(panelText("Panel_1", "lb_name"), "Lin");
+    EXPECT_EQ(panelText("Panel_1", "lb_score"), "100");
+    EXPECT_EQ(panelText("Panel_1", "lb_no"), "No. 3");
+    EXPECT_EQ(textOf(find(board, "lb_ribbon")), "You Lose");
+    EXPECT_EQ(UserData::share()->getCoin(), 70);  // the stake was taken when it was accepted
     advance(3);
     EXPECT_FALSE(FriendScoreNode::have());
 }
@@ -121,8 +155,7 @@ class BrokenEndScreen : public GameOverTest,
 
 TEST_P(BrokenEndScreen, StillEndsTheRun) {
     const BrokenScreenCase& c = GetParam();
-    engine::FileUtils::getInstance()->createDirectory(writableDir() + "/cos");
-    std::ofstream(writableDir() + "/cos/" + c.layout) << "{ not a layout";
+    breakLayout(c.layout);
     startRun(10);
     if (c.checkpoint) world()->setRectSavePoint(engine::Rect(100, 64, 64, 128));
     if (c.win) {
@@ -144,3 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScreenCase{"Lost", "game_over.csb", false, false, false},
                       BrokenScreenCase{"Offer", "play_continue_1.csb", true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A won level whose screen cannot be built still counts: the next start finds its best score,
+// stars, highest level and every coin of the run, those still in the air included, and the new
+// best score is uploaded.
+TEST_F(GameOverTest, AWinWithoutItsScreenStillStoresTheResult) {
+    breakLayout("game_win.csb");
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setCoin(10);
+    UserData::share()->save();
+    startRun(940, {"enable", "disable", "enable"});
+    coinsInTheAir(2);
+    world()->setWinGame(true);
+    world()->setDoorPointX(0);
+    frames(3);
+    ASSERT_NE(overlay("LevelMapLayer"), nullptr);
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=950 score=940", "user dev-1 coin=12"}));
+    UserData* data = reloaded();
+    EXPECT_EQ(data->getScore(kLevel), 940);
+    EXPECT_EQ(data->getNumberStar(kLevel), R"(["enable","disable","enable"])");
+    EXPECT_EQ(data->getLevelMapComplete(), kLevel);
+    EXPECT_EQ(data->getCoin(), 12);
+    EXPECT_EQ(data->getWinNumber(), 1);
+}
+
+// Closing the continue offer when the lost screen cannot be built still ends the run.
+TEST_F(GameOverTest, ClosingTheOfferWithoutALostScreenOpensTheLevelMap) {
+    breakLayout("game_over.csb");
+    startRun(10);
+    PlayContinue* offer = openOffer();
+    advance(0.6);
+    tapOn(offer, "btn_close");
+    advance(1.0);
+    EXPECT_FALSE(GameOver::have());
+    EXPECT_NE(overlay("LevelMapLayer"), nullptr);
+}

@@ -76,6 +76,36 @@ INSTANTIATE_TEST_SUITE_P(
                    960}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A win uploads its new best score, then the balance, whether or not it was a challenge.
+struct UploadCase {
+    const char* name;
+    int rival;  // the challenge's score, or none below 0
+};
+void PrintTo(const UploadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WinUpload : public GameWinTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(WinUpload, SendsTheNewBestAndTheBalance) {
+    ChallengeMap challenge;
+    if (GetParam().rival >= 0)
+        challenge = {{"score", engine::Value(GetParam().rival)}, {"bet", engine::Value(10)}};
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setScore(kLevel, 500);
+    UserData::share()->setCoin(34);
+    startRun(800, {}, challenge);
+    openWin();
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=950 score=800", "user dev-1 coin=34"}));
+    EXPECT_EQ(reloaded()->getScore(kLevel), 800);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, WinUpload,
+                         ::testing::Values(UploadCase{"Plain", -1}, UploadCase{"ChallengeWon", 300},
+                                           UploadCase{"ChallengeLost", 900}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameWinTest, ShowsThePreviousBestWhileTheScoreCountsUp) {
     UserData::share()->setScore(kLevel, 500);
     startRun(800);
@@ -194,8 +224,8 @@ TEST_F(GameWinTest, ChallengeScoresGivenAsTextCountAsNumbers) {
     EXPECT_EQ(challengePanels(challenge, 650, -1)[0].amount, 20);
 }
 
-// Both end screens save the run's balance; coins still on their way belong to it, also when a
-// won challenge pays out its stake at the same moment.
+// Both end screens upload and save the run's balance; coins still on their way belong to it,
+// also when a won challenge pays out its stake at the same moment.
 struct InFlightCase {
     const char* name;
     bool won;
@@ -209,21 +239,19 @@ TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
     const InFlightCase& c = GetParam();
     ChallengeMap challenge;
     if (c.rival >= 0) challenge = {{"score", engine::Value(c.rival)}, {"bet", engine::Value(5)}};
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setLevelSentToServerFail(3);
     UserData::share()->setCoin(10);
     startRun(100, {}, challenge);
-    for (int i = 0; i < 3; ++i) {
-        engine::SkeletonAnimation* coin =
-            SkeletonRendererCache::share()->getSkeletonAnimation("tien");
-        coin->setPosition(600, 300);
-        world()->getMapNode()->addChild(coin);
-        world()->addGolds("tien", coin);  // which hands the picked coin back to the pool
-    }
+    coinsInTheAir(3);
     ASSERT_EQ(world()->getFlyingCoins().size(), 3u);
     if (c.won)
         openWin();
     else
         openLost();
     EXPECT_TRUE(world()->getFlyingCoins().empty());
+    ASSERT_FALSE(server->writes.empty());
+    EXPECT_EQ(server->writes.back(), "user dev-1 coin=13");  // the balance with them
     EXPECT_EQ(hud()->getCoinValue(), 13);
     frames(120);
     EXPECT_EQ(hud()->getCoinValue(), 13);

@@ -1,6 +1,8 @@
 #include "social/LayerChallengeResult.h"
 
+#include "../play/EndScreenTest.h"
 #include "Classes/social/SocialTest.h"
+#include "common/LayoutHelpers.h"
 #include "engine/base/Director.h"
 #include "services/UserData.h"
 
@@ -112,17 +114,73 @@ TEST_F(ChallengeResult, ReplayWithTooFewCoinsShowsOneMessage) {
     EXPECT_EQ(UserData::share()->getCoin(), 10);
 }
 
-TEST_F(ChallengeResult, ReplayTakesTheBetOnceAndStartsTheLevelAgain) {
+// A replay stakes the bet again; when its level then cannot be read, the run never starts and
+// the stake comes back, saved, as the level map opens.
+TEST_F(ChallengeResult, AReplayWhoseLevelCannotStartGivesTheStakeBack) {
     LayerChallengeResult* popup = open(-1, 25, 30, 100);
-    // Two fingers can land taps in one frame: only the first press counts.
-    engine::Node* replay = find(root(popup), {"board", "btn_replay"});
+    popup->setLevelMap(9999);  // no such level file
     auto ended = engine::ui::Widget::TouchEventType::ENDED;
-    popup->replayBtnCallBack(replay, ended);
-    popup->replayBtnCallBack(replay, ended);
-    popup->closeBtnCallBack(find(root(popup), {"board", "backBtn"}), ended);
+    popup->replayBtnCallBack(find(root(popup), {"board", "btn_replay"}), ended);
     advance(3);
-    EXPECT_EQ(UserData::share()->getCoin(), 5);
-    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_NE(runningSceneChild("LevelMapLayer"), nullptr);
+    EXPECT_EQ(UserData::share()->getCoin(), 30);
+    restart();
+    UserData::share()->Load();
+    EXPECT_EQ(UserData::share()->getCoin(), 30);
 }
+
+// The popup at the end of a lost challenge run whose level can start again: the first press of
+// replay or close decides where the player goes, and only a replay stakes the bet again.
+struct LeaveCase {
+    const char* name;
+    std::vector<std::string> presses;  // "btn_replay" or "backBtn", in one frame
+    bool replays;
+};
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChallengeResultLeave : public EndScreenTest, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    const ChallengeMap challenge = challengeOf(25);
+};
+
+TEST_P(ChallengeResultLeave, TheFirstPressWins) {
+    UserData::share()->setCoin(30);
+    startRun(100, {}, challenge);
+    openLost(0);
+    auto* popup = dynamic_cast<LayerChallengeResult*>(overlay("LayerChallengeResult"));
+    ASSERT_NE(popup, nullptr);
+    auto ended = engine::ui::Widget::TouchEventType::ENDED;
+    for (const std::string& name : GetParam().presses) {
+        engine::Node* button = find(popup, name);
+        ASSERT_NE(button, nullptr) << name;
+        if (name == "btn_replay")
+            popup->replayBtnCallBack(button, ended);
+        else
+            popup->closeBtnCallBack(button, ended);
+    }
+    advance(3);
+    if (GetParam().replays) {
+        ASSERT_TRUE(followNewRun());
+        EXPECT_EQ(hud()->getChalenge(), challenge);
+        EXPECT_EQ(hud()->getScoreValue(), 0);
+        EXPECT_EQ(overlay("LevelMapLayer"), nullptr);
+        EXPECT_EQ(reloaded()->getCoin(), 5);  // the new stake is saved at once
+    } else {
+        EXPECT_FALSE(followNewRun());
+        EXPECT_NE(overlay("LevelMapLayer"), nullptr);
+        EXPECT_EQ(reloaded()->getCoin(), 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ChallengeResultLeave,
+    ::testing::Values(LeaveCase{"Replay", {"btn_replay"}, true},
+                      LeaveCase{"ReplayTwice", {"btn_replay", "btn_replay"}, true},
+                      LeaveCase{"ReplayThenClose", {"btn_replay", "backBtn"}, true},
+                      LeaveCase{"Close", {"backBtn"}, false},
+                      LeaveCase{"CloseThenReplay", {"backBtn", "btn_replay"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
