@@ -21,9 +21,16 @@ std::string scratchDirectory() {
     return pattern;
 }
 
+std::string& scratch() {
+    static std::string dir;
+    return dir;
+}
+
 scoreserver::ScoreServer& server() {
     static scoreserver::ScoreServer* running = [] {
         std::string dir = scratchDirectory();
+        scratch() = dir;
+        std::atexit([] { std::filesystem::remove_all(scratch()); });
         std::filesystem::create_directory(dir + "/pictures");
         std::ofstream(dir + "/pictures/501.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
         auto* made = new scoreserver::ScoreServer();  // lives as long as the process
