@@ -149,6 +149,37 @@ TEST_F(LevelMapTest, BackgroundSkeletonsBelongToTheMapNodeAlone) {
     EXPECT_EQ(skeletons, 4);  // the two skies and the two hills of the bundled map 1
 }
 
+// The bundled maps as a player meets them, every level open: the map arrows leave each spot's
+// button free wherever the map is scrolled to, and the backgrounds reach across the whole map.
+TEST_F(LevelMapTest, TheBundledMapsLeaveTheirSpotsFreeAndTheirBackdropsWhole) {
+    UserData::share()->setLevelMapComplete(30);
+    for (int number : {1, 2}) {
+        LevelMapLayer* map = openMap(number);
+        frames(1);
+        engine::Node* mapNode = map->getMapNode();
+        for (const char* arrow : {"back_btn", "next_btn"}) {
+            engine::Node* button = map->findChildByName(arrow);
+            ASSERT_NE(button, nullptr);
+            engine::Rect box = button->getBoundingBox();
+            box.origin = button->getParent()->convertToWorldSpace(box.origin);
+            for (const auto& spot : map->getLocations()) {
+                engine::Rect at = spot.button->getBoundingBox();
+                // Any scroll moves the spot sideways only: compare the heights.
+                EXPECT_FALSE(at.getMaxY() > box.getMinY() && at.getMinY() < box.getMaxY())
+                    << "map " << number << ": " << arrow << " level spot at " << at.getMidX();
+            }
+        }
+        float left = 1e9f, right = -1e9f;
+        for (engine::Node* child : mapNode->getChildren())
+            if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(child)) {
+                left = std::min(left, skeleton->getBoundingBox().getMinX());
+                right = std::max(right, skeleton->getBoundingBox().getMaxX());
+            }
+        EXPECT_LE(left, 0) << "map " << number;
+        EXPECT_GE(right, mapNode->getContentSize().width) << "map " << number;
+    }
+}
+
 TEST_F(LevelMapTest, ATapOnAnOpenButtonOpensItsLevelAndALockDoesNothing) {
     LevelMapLayer* map = openMap(1);
     frames(120);  // the curtain has opened
