@@ -3,7 +3,10 @@
 // way: level 1 and the densest level. A run that ends is started again (a continue where the
 // list takes one), so every timed frame is one of play. Time per frame (mean and 99th
 // percentile), the share of it spent in the physics step, and the cost of starting a run
-// (building the level until the first frame can run), timed on its own.
+// (building the level until the first frame can run), timed on its own. Beside it, the pictures
+// of a level start as a window has them: a first start of the level (no picture of it loaded
+// yet, those of the content every level shares decoded already) with its pictures decoded as
+// they load (`start_window_ms`), and the decoding of those pictures alone (`decode_ms`).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsScene.h"
+#include "engine/scene/TextureCache.h"
 #include "levelplay/LevelRunner.h"
 #include "levelplay/TapList.h"
 
@@ -68,6 +73,41 @@ int densestLevel() {
     return best;
 }
 
+double secondsOf(const std::function<void()>& work) {
+    Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The pictures of a first start of the level, with those of the content every level shares
+// decoded already, as a window has them by then: seconds of the start when it decodes its
+// pictures as they load, and seconds to decode them after a start that left them undecoded.
+std::pair<double, double> pictureCosts(int level, const std::string& writable) {
+    double window = 0, decode = 0;
+    engine::TextureCache* pictures = nullptr;
+    for (bool decodeOnLoad : {true, false}) {
+        LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
+        pictures = engine::TextureCache::getInstance();
+        pictures->setDecodeOnLoad(true);
+        pictures->setDecodeOnLoad(decodeOnLoad);
+        LevelRunner runner;
+        runner.setObserving(false);
+        double start = secondsOf([&] { runner.start(level); });
+        if (decodeOnLoad)
+            window = start;
+        else
+            decode = secondsOf([&] { pictures->setDecodeOnLoad(true); });
+        engine::Director::resetForTest();
+        engine::AutoreleasePool::current().clear();
+    }
+    return {window, decode};
+}
+
 void BM_LevelFrames(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 3600;
@@ -76,13 +116,16 @@ void BM_LevelFrames(benchmark::State& state) {
     TapList::load(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
                       std::to_string(level) + ".txt",
                   taps, error);
-    std::vector<double> frameSeconds, startSeconds;
+    std::vector<double> frameSeconds, startSeconds, windowStartSeconds, decodeSeconds;
     double physics = 0, total = 0;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     char pattern[] = "/tmp/pc-bench-XXXXXX";
     const std::string writable = std::string(mkdtemp(pattern)) + "/";
     for (auto _ : state) {
         state.PauseTiming();
+        auto [windowStart, decode] = pictureCosts(level, writable);
+        windowStartSeconds.push_back(windowStart);
+        decodeSeconds.push_back(decode);
         LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
         LevelRunner runner;
         runner.setObserving(false);
@@ -137,6 +180,8 @@ void BM_LevelFrames(benchmark::State& state) {
     state.counters["start_ms"] = starts / double(startSeconds.size()) * 1e3;
     state.counters["start_max_ms"] =
         *std::max_element(startSeconds.begin(), startSeconds.end()) * 1e3;
+    state.counters["start_window_ms"] = median(windowStartSeconds) * 1e3;
+    state.counters["decode_ms"] = median(decodeSeconds) * 1e3;
 }
 
 }  // namespace

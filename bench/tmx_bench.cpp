@@ -1,18 +1,23 @@
-// Loading a level-sized tile map (500 x 30 tiles in two layers) beside tinyxml2's own parse of
-// the same file, in one run: with 200 objects and the layers as CSV, Base64 + zlib, Base64 +
-// zstd and plain <tile> elements; and with 200 and 2,000 objects placed from templates. A load
-// is at most 1.5 times its parse. Any other map can be timed too: give its path in PC_TMX_MAP
-// or as --tmx_map=PATH (the argument is taken out before the benchmark library reads the rest).
+// Loading a level-sized tile map (500 x 30 tiles in two layers) beside a bare parse of the same
+// file, in one run: by pugixml, the parser the loader reads with, and by tinyxml2. The maps have
+// 200 objects and the layers as CSV, Base64 + zlib, Base64 + zstd and plain <tile> elements; or
+// 200 and 2,000 objects placed from templates; two shipped levels stand beside them (the first
+// and the last, the largest). At the end a table gives, per map, the load's
+// time over each parse's (medians when --benchmark_repetitions is given); a load is at most
+// twice its own parser's parse. Any other map can be timed too: give its path in PC_TMX_MAP or
+// as --tmx_map=PATH (the argument is taken out before the benchmark library reads the rest).
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 #include <zlib.h>
 #include <zstd.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -219,7 +224,23 @@ void loadMap(benchmark::State& state, const std::string& path) {
     }
 }
 
-// The floor: tinyxml2 reading and parsing the same file, and nothing else.
+// The floor: pugixml reading and parsing the same file as the loader has it parse, and nothing
+// else.
+void pugixmlParse(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        auto document = std::make_unique<pugi::xml_document>();
+        if (!document->load_file(path.c_str())) {
+            state.SkipWithError("the map is not XML");
+            break;
+        }
+        benchmark::DoNotOptimize(document->child("map"));
+        state.PauseTiming();  // as for the load, freeing is no part of it
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
+// tinyxml2 reading and parsing the same file, and nothing else.
 void rawParse(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         auto document = std::make_unique<tinyxml2::XMLDocument>();
@@ -238,11 +259,48 @@ void registerPair(const std::string& name, const std::string& path) {
     benchmark::RegisterBenchmark(("BM_TmxLoad/" + name).c_str(), [path](benchmark::State& state) {
         loadMap(state, path);
     })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_TmxPugixmlParse/" + name).c_str(),
+                                 [path](benchmark::State& state) { pugixmlParse(state, path); })
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_TmxRawParse/" + name).c_str(), [path](
                                                                          benchmark::State& state) {
         rawParse(state, path);
     })->Unit(benchmark::kMicrosecond);
 }
+
+// The usual table, then each map's load over its parses.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // A single run's time, or the median of repetitions.
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (run.error_occurred || (aggregate && run.aggregate_name != "median")) continue;
+            const std::string name = run.run_name.function_name;
+            const size_t slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            _seconds[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-16s %14s %14s\n", "map", "load/pugixml", "load/tinyxml2");
+        for (const auto& [map, times] : _seconds) {
+            auto ratio = [&times = times](const char* parse) {
+                auto load = times.find("BM_TmxLoad"), floor = times.find(parse);
+                return load == times.end() || floor == times.end() || floor->second <= 0
+                           ? -1.0
+                           : load->second / floor->second;
+            };
+            std::printf("%-16s %14.2f %14.2f\n", map.c_str(), ratio("BM_TmxPugixmlParse"),
+                        ratio("BM_TmxRawParse"));
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> _seconds;  // map -> benchmark -> time
+};
 
 }  // namespace
 
@@ -258,11 +316,17 @@ int main(int argc, char** argv) {
     }
     GeneratedMaps maps;
     for (const MapKind& kind : kMaps) registerPair(kind.name, maps.path(kind.name));
+    for (int level : {1, 30}) {
+        registerPair(
+            "lv_" + std::to_string(level),
+            std::string(PC_SOURCE_DIR) + "/Resources/map/lv_" + std::to_string(level) + ".tmx");
+    }
     if (!given.empty()) registerPair("given", given);
     int count = int(rest.size());
     benchmark::Initialize(&count, rest.data());
     if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,6 +12,8 @@ pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 # Drawing: Cairo image surfaces, text through Cairo's FreeType support.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2)
+# Unicode character properties (which characters a display name may keep).
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 # The desktop host's window.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
@@ -24,7 +26,7 @@ add_library(pc_deps INTERFACE)
 target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
                                                    ${JNI_INCLUDE_DIRS})
 target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 pugixml::pugixml PkgConfig::JANSSON PkgConfig::ZSTD
-                                        ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
+                                        PkgConfig::ICU                                         ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
                                         ${JAVA_JVM_LIBRARY} m)
 get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)
 set(CMAKE_BUILD_RPATH ${PC_JVM_LIBRARY_DIR})

@@ -76,11 +76,14 @@ bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 bool parseTapList(const std::string& text, std::vector<HostEvent>& events, std::string& error) {
     TapList list;
     if (!TapList::parse(text, list, error)) return false;
-    // The host plays one run: the taps after a continue belong to a run it does not start.
     const engine::Vec2 middle(640, 300);
-    for (const Tap& tap : list.runs.front()) {
-        events.push_back({tap.frame / 60.0, HostEvent::Kind::TOUCH_DOWN, 0, middle});
-        events.push_back({(tap.frame + tap.held) / 60.0, HostEvent::Kind::TOUCH_UP, 0, middle});
+    for (size_t r = 0; r < list.runs.size(); ++r) {
+        const int run = static_cast<int>(r);
+        for (const Tap& tap : list.runs[r]) {
+            events.push_back({tap.frame / 60.0, HostEvent::Kind::TOUCH_DOWN, 0, middle, run});
+            events.push_back(
+                {(tap.frame + tap.held) / 60.0, HostEvent::Kind::TOUCH_UP, 0, middle, run});
+        }
     }
     return true;
 }

@@ -17,6 +17,7 @@ struct HostEvent {
     Kind kind = Kind::TOUCH_DOWN;
     int id = 0;  // touch id or key code
     engine::Vec2 point;
+    int run = 0;  // a tap list's run (0 the first; each later one follows a continue)
 };
 
 // Parses a script, appending its events in file order (the host sorts them by time); a malformed
@@ -25,6 +26,6 @@ bool parseHostScript(const std::string& text, std::vector<HostEvent>& events, st
 
 // A tap list, the form the level runs keep (tools/levelplay/TapList.h): "FRAME" or
 // "FRAME HELD" a line (60 frames a second, frame 0 the level's first), at which a finger goes
-// down in the middle of the screen for HELD frames (12 when left out). The host plays the first
-// run of a list; taps after a "continue" line are not played.
+// down in the middle of the screen for HELD frames (12 when left out). A "continue" line starts
+// the next run: its taps count from the first frame of the run the continue offer starts.
 bool parseTapList(const std::string& text, std::vector<HostEvent>& events, std::string& error);

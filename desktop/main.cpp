@@ -16,6 +16,7 @@
 #include "DesktopWindow.h"
 #include "HostApplication.h"
 #include "HostScript.h"
+#include "HostTapPlayer.h"
 #include "NDKHelper.h"
 #include "Screenshots.h"
 #include "common/BuildSettings.h"
@@ -210,10 +211,6 @@ bool installStartTime(const std::string& text) {
     return true;
 }
 
-bool isLevelRunning(engine::Scene* scene) {
-    return scene && scene->getChildByName("GameLayer");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,7 +240,7 @@ int main(int argc, char** argv) {
     }
     auto byTime = [](const HostEvent& a, const HostEvent& b) { return a.time < b.time; };
     std::stable_sort(events.begin(), events.end(), byTime);
-    std::stable_sort(taps.begin(), taps.end(), byTime);
+    HostTapPlayer tapPlayer(std::move(taps));
 
     engine::setLogSink([](engine::LogLevel level, const std::string& text) {
         std::printf("%8.3f [%s] %s\n", engine::Director::getInstance()->getTotalFrames() / 60.0,
@@ -279,8 +276,7 @@ int main(int argc, char** argv) {
     const long frames = window && !options.secondsGiven
                             ? LONG_MAX
                             : static_cast<long>(options.seconds / interval + 0.5);
-    size_t next = 0, nextTap = 0;
-    long levelStart = -1;  // the frame in which the first level came on stage
+    size_t next = 0;
     engine::Scene* shown = nullptr;
     std::set<std::string> overlays;  // announced on the scene shown
     long frame = 0;
@@ -291,9 +287,8 @@ int main(int argc, char** argv) {
         double now = frame * interval;
         while (next < events.size() && events[next].time <= now + 1e-9)
             deliver(events[next++], *app);
-        double levelTime = (frame - levelStart) * interval;
-        while (levelStart >= 0 && nextTap < taps.size() && taps[nextTap].time <= levelTime + 1e-9)
-            deliver(taps[nextTap++], *app);
+        tapPlayer.beforeFrame(frame, director->getRunningScene(),
+                              [&](const HostEvent& e) { deliver(e, *app); });
         // Without a window the frames run faster than real time: every reply of the network is
         // awaited before the next frame, so a scripted run meets each reply in the same frame.
         if (!window) engine::HttpClient::getInstance()->waitForIdle(kReplyWaitSeconds);
@@ -304,7 +299,7 @@ int main(int argc, char** argv) {
             overlays.clear();
             engine::logInfo("scene: %s", screenName(running).c_str());
             logLevelMap(running);
-            if (levelStart < 0 && isLevelRunning(running)) levelStart = frame;
+            tapPlayer.sceneChanged(frame, running);
         }
         logNewOverlays(running, overlays);
         options.screenshots.takeDue((frame + 1) * interval);

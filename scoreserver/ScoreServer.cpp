@@ -1,19 +1,20 @@
 #include "scoreserver/ScoreServer.h"
 
-#include <chrono>
-
 #include <httplib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
+
+#include "scoreserver/RequestFrame.h"
+#include "scoreserver/RequestStream.h"
+#include "scoreserver/Utf8.h"
 
 namespace scoreserver {
 
@@ -43,8 +44,8 @@ int hexValue(char c) {
     return -1;
 }
 
-// Form decoding ("+" is a space); a broken escape is refused.
-std::string decode(const std::string& text) {
+// Form decoding ("+" is a space); nothing for a broken escape.
+std::optional<std::string> decoded(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -56,12 +57,25 @@ std::string decode(const std::string& text) {
         } else {
             int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
             int low = high >= 0 ? hexValue(text[i + 2]) : -1;
-            if (low < 0) refuse("a broken percent escape");
+            if (low < 0) return std::nullopt;
             out += static_cast<char>(high * 16 + low);
             i += 2;
         }
     }
     return out;
+}
+
+std::string decode(const std::string& text) {
+    std::optional<std::string> out = decoded(text);
+    if (!out) refuse("a broken percent escape");
+    return *out;
+}
+
+// A name given by the client, fit for a one-line error text: printable ASCII, cut short.
+std::string quoted(const std::string& name) {
+    std::string out = "\"";
+    for (unsigned char c : name.substr(0, 32)) out += c >= 0x20 && c < 0x7f ? char(c) : '?';
+    return out + (name.size() > 32 ? "...\"" : "\"");
 }
 
 // "a=1&b=2" into pairs, in order; every pair needs its "=".
@@ -81,9 +95,9 @@ Pairs parseForm(const std::string& text) {
     return pairs;
 }
 
-Pairs queryOf(const httplib::Request& request) {
+std::string queryText(const httplib::Request& request) {
     size_t mark = request.target.find('?');
-    return mark == std::string::npos ? Pairs() : parseForm(request.target.substr(mark + 1));
+    return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
 }
 
 long long integer(const std::string& text, const char* what, long long low, long long high) {
@@ -102,13 +116,21 @@ long long integer(const std::string& text, const char* what, long long low, long
     return value;
 }
 
-// A player id: 1 to 64 bytes, no control characters.
+// A player id: 1 to 64 bytes of UTF-8, no control characters.
 const std::string& playerId(const std::string& id) {
     if (id.empty() || id.size() > ScoreServer::MAX_ID_BYTES) refuse("a player id of bad length");
     for (unsigned char c : id) {
         if (c < 0x20 || c == 0x7f) refuse("a player id with a control character");
     }
+    if (!isValidUtf8(id)) refuse("a player id that is not UTF-8");
     return id;
+}
+
+// A display name: at most 128 bytes of UTF-8.
+const std::string& displayName(const std::string& name) {
+    if (name.size() > ScoreServer::MAX_NAME_BYTES) refuse("\"name\" is too long");
+    if (!isValidUtf8(name)) refuse("\"name\" is not UTF-8");
+    return name;
 }
 
 bool isPictureId(const std::string& id) {
@@ -122,7 +144,6 @@ bool isPictureId(const std::string& id) {
 }
 
 struct Query {
-    std::optional<std::string> apiKey;  // the last "api_key" given
     std::string type;
     std::vector<std::string> ids;  // "fbid" and "fbid[]" values, in order
     Pairs filters;                 // everything else
@@ -137,13 +158,31 @@ bool sameKey(const std::string& given, const std::string& key) {
     return difference == 0;
 }
 
-// The query of a member or complete request, refused unless it carries `apiKey`.
-Query readQuery(const httplib::Request& request, const std::string& apiKey) {
+// Refused unless the query carries `apiKey` (the last "api_key" given counts). Nothing else of the
+// request is looked at first, so a caller without the key learns nothing of what is checked
+// after it.
+void checkKey(const httplib::Request& request, const std::string& apiKey) {
+    std::optional<std::string> given;
+    const std::string text = queryText(request);
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find('&', start), text.size());
+        std::string part = text.substr(start, end - start);
+        start = end + 1;
+        size_t equals = part.find('=');
+        if (equals == std::string::npos || decoded(part.substr(0, equals)) != "api_key") continue;
+        given = decoded(part.substr(equals + 1));
+        if (!given) given = "";  // a broken escape is no key
+    }
+    if (!given) refuse("no api key", 403);
+    if (!sameKey(*given, apiKey)) refuse("wrong api key", 403);
+}
+
+// The query of a member or complete request, whose key was checked already.
+Query readQuery(const httplib::Request& request) {
     Query query;
-    for (auto& [name, value] : queryOf(request)) {
-        if (name == "api_key") {
-            query.apiKey = value;
-        } else if (name == "type") {
+    for (auto& [name, value] : parseForm(queryText(request))) {
+        if (name == "api_key") continue;
+        if (name == "type") {
             if (!query.type.empty()) refuse("\"type\" given twice");
             query.type = value;
         } else if (name == "fbid" || name == "fbid[]") {
@@ -153,21 +192,21 @@ Query readQuery(const httplib::Request& request, const std::string& apiKey) {
             query.filters.emplace_back(name, value);
         }
     }
-    if (!query.apiKey) refuse("no api key", 403);
     if (query.type.empty()) refuse("no \"type\"");
-    if (!sameKey(*query.apiKey, apiKey)) refuse("wrong api key", 403);
     return query;
 }
 
 void noFilters(const Query& query) {
-    if (!query.filters.empty()) refuse("unknown parameter \"" + query.filters.front().first + "\"");
+    if (!query.filters.empty()) refuse("unknown parameter " + quoted(query.filters.front().first));
 }
 
-// A write is an "update" or "append" by POST with no parameter besides the key, the type and the
-// one player it names; that player.
-const std::string& writtenPlayer(const Query& query, const httplib::Request& request) {
-    if ((query.type != "update" && query.type != "append") || request.method != "POST") {
-        refuse("type \"" + query.type + "\" does not fit " + request.method);
+// A write is one of `types` by POST with no parameter besides the key, the type and the one
+// player it names; that player.
+const std::string& writtenPlayer(const Query& query, const httplib::Request& request,
+                                 std::initializer_list<const char*> types) {
+    bool known = std::find(types.begin(), types.end(), query.type) != types.end();
+    if (!known || request.method != "POST") {
+        refuse("type " + quoted(query.type) + " does not fit " + request.method + " here");
     }
     noFilters(query);
     if (query.ids.size() != 1) refuse("a write names exactly one \"fbid\"");
@@ -179,7 +218,7 @@ Pairs bodyOf(const httplib::Request& request) {
     if (pairs.empty()) refuse("nothing to write");
     std::set<std::string> seen;
     for (const auto& pair : pairs) {
-        if (!seen.insert(pair.first).second) refuse("\"" + pair.first + "\" given twice");
+        if (!seen.insert(pair.first).second) refuse(quoted(pair.first) + " given twice");
     }
     return pairs;
 }
@@ -192,7 +231,9 @@ void answerRows(httplib::Response& response, const ScoreStore::Rows& rows) {
         w.StartObject();
         for (const auto& [column, text] : row) {
             w.Key(column.c_str(), static_cast<rapidjson::SizeType>(column.size()));
-            w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+            // Rows stored before texts were checked may hold other bytes.
+            std::string valid = isValidUtf8(text) ? text : repairUtf8(text);
+            w.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
         }
         w.EndObject();
     }
@@ -205,13 +246,52 @@ void answerWritten(httplib::Response& response, bool stored) {
     response.set_content("{\"result\":\"ok\"}", kJson);
 }
 
+void answerRefusal(httplib::Response& response, const BadRequest& bad) {
+    response.status = bad.status;
+    response.set_content("error: " + bad.message + "\n", "text/plain");
+}
+
 template <typename Handler>
 void guarded(httplib::Response& response, Handler handler) {
     try {
         handler();
     } catch (const BadRequest& bad) {
-        response.status = bad.status;
-        response.set_content("error: " + bad.message + "\n", "text/plain");
+        answerRefusal(response, bad);
+    }
+}
+
+}  // namespace
+
+// The HTTP parser and the routes, fed one whole request at a time by the listener.
+class ScoreServer::Router : public httplib::Server {
+public:
+    // Whether the connection may stay open.
+    bool serve(httplib::Stream& stream, bool last) {
+        bool closed = false;
+        return process_request(stream, last, closed, nullptr) && !closed;
+    }
+};
+
+namespace {
+
+const char* refusalText(int status) {
+    switch (status) {
+        case 400:
+            return "a malformed request";
+        case 403:
+            return "forbidden";
+        case 404:
+            return "no such resource";
+        case 405:
+            return "the method does not fit the resource";
+        case 413:
+            return "the body is too large";
+        case 414:
+            return "the address is too long";
+        case 416:
+            return "a range that cannot be served";
+        default:
+            return "the request could not be served";
     }
 }
 
@@ -223,94 +303,113 @@ ScoreServer::~ScoreServer() {
     stop();
 }
 
-namespace {
-constexpr int kStartWaitMs = 5000;
-}  // namespace
-
-bool ScoreServer::start(const Options& options, int port, std::string& error) {
+bool ScoreServer::open(const Options& options, std::string& error) {
     if (options.apiKey.empty()) {
         error = "no api key configured";
         return false;
     }
     _options = options;
     if (!_store.open(options.databasePath, error)) return false;
-    _server = std::make_unique<httplib::Server>();
-    // The address may be reused after a restart, but the port is never shared with another
-    // listener (no SO_REUSEPORT): a second server on a taken port fails to start.
-    _server->set_socket_options([](int socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    _server->set_tcp_nodelay(true);
-    _server->set_payload_max_length(MAX_BODY_BYTES);
-    _server->set_read_timeout(10, 0);
-    _server->set_write_timeout(10, 0);
+    _router = std::make_unique<Router>();
+    _router->set_payload_max_length(MAX_BODY_BYTES);
+    _router->set_keep_alive_max_count(HttpListener::Limits().maxRequestsPerConnection);
+    _router->set_keep_alive_timeout(HttpListener::Limits().idleSeconds);
     route();
-    _port = port == 0 ? _server->bind_to_any_port("127.0.0.1")
-                      : (_server->bind_to_port("127.0.0.1", port) ? port : -1);
-    if (_port <= 0) {
-        error = "cannot listen on 127.0.0.1:" + std::to_string(port);
-        _server.reset();
-        _store.close();
-        return false;
-    }
-    _listener = std::thread([this] { _server->listen_after_bind(); });
-    // A stop that comes before the listener runs would be missed and leave it listening for
-    // ever: return only once it runs (or has given up).
-    for (int waited = 0; !_server->is_running() && waited < kStartWaitMs; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
+bool ScoreServer::start(const Options& options, int port, std::string& error,
+                        const HttpListener::Limits& limits) {
+    if (!open(options, error)) return false;
+    HttpListener::Limits fitted = limits;
+    fitted.maxBodyBytes = MAX_BODY_BYTES;
+    auto serve = [this](RequestStream& stream, bool last) { return _router->serve(stream, last); };
+    if (!_listener.start(port, fitted, serve, error)) {
+        _router.reset();
+        _store.close();
+        return false;
+    }
+    return true;
+}
+
+std::string ScoreServer::answer(const std::string& request) {
+    RequestFrame frame =
+        RequestFrame::of(request, HttpListener::Limits().maxHeadBytes, MAX_BODY_BYTES);
+    if (frame.kind == RequestFrame::Kind::Incomplete) return "";
+    if (frame.kind == RequestFrame::Kind::Refused) {
+        return "HTTP/1.1 " + std::to_string(frame.status) + "\r\n\r\nerror: " + frame.text + "\n";
+    }
+    RequestStream stream(std::string_view(request).substr(0, frame.length), "127.0.0.1", 0, -1);
+    _router->serve(stream, true);
+    return stream.answer();
+}
+
 void ScoreServer::wait() {
-    if (_listener.joinable()) _listener.join();
+    _listener.wait();
 }
 
 void ScoreServer::stop() {
-    if (_server) _server->stop();
-    wait();
-    _server.reset();
+    _listener.stop();
+    _router.reset();
     _store.close();
 }
 
 void ScoreServer::route() {
-    _server->Get("/", [](const httplib::Request&, httplib::Response& response) {
+    // The key before anything else, the body included (its size is checked when it is read).
+    _router->set_pre_routing_handler([this](const httplib::Request& q, httplib::Response& r) {
+        if (q.path.rfind("/getapi/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
+        try {
+            checkKey(q, _options.apiKey);
+            return httplib::Server::HandlerResponse::Unhandled;
+        } catch (const BadRequest& bad) {
+            answerRefusal(r, bad);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+    });
+    // What the parser refuses by itself comes with an empty body.
+    _router->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& r) {
+            if (!r.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            r.set_content(std::string("error: ") + refusalText(r.status) + "\n", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    _router->Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("ok\n", "text/plain");
     });
     for (const char* path : {"/getapi/member/", "/getapi/member"}) {
         auto handler = [this](const httplib::Request& q, httplib::Response& r) { member(q, r); };
-        _server->Get(path, handler);
-        _server->Post(path, handler);
+        _router->Get(path, handler);
+        _router->Post(path, handler);
     }
     for (const char* path : {"/getapi/complete/", "/getapi/complete"}) {
         auto handler = [this](const httplib::Request& q, httplib::Response& r) { complete(q, r); };
-        _server->Get(path, handler);
-        _server->Post(path, handler);
+        _router->Get(path, handler);
+        _router->Post(path, handler);
     }
-    _server->Get(R"(/pictures/([^/]+)/picture)",
+    _router->Get(R"(/pictures/([^/]+)/picture)",
                  [this](const httplib::Request& q, httplib::Response& r) { picture(q, r); });
 }
 
 void ScoreServer::member(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
-        Query query = readQuery(request, _options.apiKey);
+        checkKey(request, _options.apiKey);
+        Query query = readQuery(request);
         if (query.type == "get" && request.method != "POST") {
             noFilters(query);
             if (query.ids.empty()) refuse("no \"fbid\"");
             return answerRows(response, _store.readMembers(query.ids));
         }
-        const std::string& player = writtenPlayer(query, request);
+        const std::string& player = writtenPlayer(query, request, {"update", "append"});
         ScoreStore::MemberChange change;
         for (const auto& [name, value] : bodyOf(request)) {
             if (name == "name") {
-                if (value.size() > MAX_NAME_BYTES) refuse("\"name\" is too long");
-                change.name = value;
+                change.name = displayName(value);
             } else if (name == "fbid") {
                 change.fbid = value.empty() ? value : playerId(value);
             } else if (name == "coin") {
                 change.coin = integer(value, "coin", 0, kMaxAmount);
             } else {
-                refuse("unknown field \"" + name + "\"");
+                refuse("unknown field " + quoted(name));
             }
         }
         answerWritten(response, _store.writeMember(player, change));
@@ -319,7 +418,8 @@ void ScoreServer::member(const httplib::Request& request, httplib::Response& res
 
 void ScoreServer::complete(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
-        Query query = readQuery(request, _options.apiKey);
+        checkKey(request, _options.apiKey);
+        Query query = readQuery(request);
         if (query.type == "get" && request.method != "POST") {
             if (query.ids.empty()) refuse("no \"fbid\"");
             ScoreStore::GameQuery read;
@@ -332,12 +432,12 @@ void ScoreServer::complete(const httplib::Request& request, httplib::Response& r
                 } else if (name == "number") {
                     read.limit = static_cast<int>(integer(value, "number", 1, MAX_ROWS));
                 } else {
-                    refuse("unknown parameter \"" + name + "\"");
+                    refuse("unknown parameter " + quoted(name));
                 }
             }
             return answerRows(response, _store.readGames(read));
         }
-        const std::string& player = writtenPlayer(query, request);
+        const std::string& player = writtenPlayer(query, request, {"append"});
         std::optional<long long> level, score;
         for (const auto& [name, value] : bodyOf(request)) {
             if (name == "level") {
@@ -345,7 +445,7 @@ void ScoreServer::complete(const httplib::Request& request, httplib::Response& r
             } else if (name == "score") {
                 score = integer(value, "score", 0, kMaxAmount);
             } else {
-                refuse("unknown field \"" + name + "\"");
+                refuse("unknown field " + quoted(name));
             }
         }
         if (!level || !score) refuse("a game row needs \"level\" and \"score\"");
@@ -358,11 +458,20 @@ void ScoreServer::picture(const httplib::Request& request, httplib::Response& re
         std::string id = request.matches[1];
         if (!isPictureId(id)) refuse("a picture id of letters, digits, \"_\" and \"-\"");
         if (_options.picturesDir.empty()) refuse("no such picture", 404);
-        std::ifstream file(_options.picturesDir + "/" + id + ".png", std::ios::binary);
-        if (!file) refuse("no such picture", 404);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        response.set_content(bytes.str(), "image/png");
+        const std::string path = _options.picturesDir + "/" + id + ".png";
+        std::error_code failed;
+        if (!std::filesystem::is_regular_file(path, failed)) refuse("no such picture", 404);
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+        if (size < 0) refuse("no such picture", 404);
+        if (static_cast<size_t>(size) > MAX_PICTURE_BYTES) {
+            refuse("the picture is larger than 2 MiB", 500);
+        }
+        std::string bytes(static_cast<size_t>(size), '\0');
+        file.seekg(0);
+        file.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(file.gcount()));
+        response.set_content(bytes, "image/png");
     });
 }
 

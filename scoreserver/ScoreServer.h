@@ -1,12 +1,11 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "scoreserver/HttpListener.h"
 #include "scoreserver/ScoreStore.h"
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -23,8 +22,11 @@ namespace scoreserver {
 //   GET  pictures/ID/picture    the player's PNG from the pictures folder
 //   GET  /                      "ok", for connectivity probes
 //
-// Reads answer a JSON array of objects whose values are all texts. A wrong or missing API key
-// gets 403, anything malformed 400, each with a one-line error text.
+// Reads answer a JSON array of objects whose values are all texts, always valid UTF-8. The key is
+// checked before anything else of a request is read: a wrong or missing API key gets 403, then
+// anything malformed 400 (a text that is not UTF-8, a type the resource does not take), a body
+// over MAX_BODY_BYTES 413, an address over 8 KiB 414; every refusal carries a one-line error
+// text "error: ...". Connections are kept by `HttpListener` (its deadlines and limits).
 class ScoreServer {
 public:
     struct Options {
@@ -38,21 +40,32 @@ public:
     static constexpr size_t MAX_IDS = 200;
     static constexpr int MAX_ROWS = 100;
     static constexpr size_t MAX_BODY_BYTES = 16 * 1024;
+    // The largest picture served: the game takes none larger.
+    static constexpr size_t MAX_PICTURE_BYTES = 2 * 1024 * 1024;
 
     ScoreServer();
     ~ScoreServer();
     ScoreServer(const ScoreServer&) = delete;
     ScoreServer& operator=(const ScoreServer&) = delete;
 
-    // Opens the database and listens on 127.0.0.1:`port` (0: any free port) on a thread of its
+    // Opens the database and listens on 127.0.0.1:`port` (0: any free port) on threads of its
     // own; false with `error` set when either fails.
-    bool start(const Options& options, int port, std::string& error);
-    int port() const { return _port; }
-    // Blocks until the listener has returned.
+    bool start(const Options& options, int port, std::string& error,
+               const HttpListener::Limits& limits = HttpListener::Limits());
+    int port() const { return _listener.port(); }
+    // Blocks until `stop`.
     void wait();
     void stop();
 
+    // Opens the database only: requests are then served through `answer`.
+    bool open(const Options& options, std::string& error);
+    // The whole answer to `request` (the raw bytes of one request) as the listener would send
+    // it, with no socket: "" for a request that is not whole.
+    std::string answer(const std::string& request);
+
 private:
+    class Router;
+
     void route();
     void member(const httplib::Request& request, httplib::Response& response);
     void complete(const httplib::Request& request, httplib::Response& response);
@@ -60,9 +73,8 @@ private:
 
     Options _options;
     ScoreStore _store;
-    std::unique_ptr<httplib::Server> _server;
-    std::thread _listener;
-    int _port = 0;
+    std::unique_ptr<Router> _router;
+    HttpListener _listener;
 };
 
 }  // namespace scoreserver

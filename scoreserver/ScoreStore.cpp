@@ -1,8 +1,10 @@
 #include "scoreserver/ScoreStore.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <sqlite3.h>
 
-#include <memory>
+#include <array>
 #include <set>
 
 namespace scoreserver {
@@ -27,23 +29,47 @@ const char* const kSchema =
 
 // The name shown for a game row: the player's own record first, else a record that carries the
 // player's id as its Facebook id (a device record the game attached the Facebook id to).
-const char* const kGameColumns =
-    "SELECT g.id, g.player, g.level, g.score,"
-    " COALESCE(NULLIF((SELECT m.name FROM members m WHERE m.player = g.player), ''),"
-    "  (SELECT m.name FROM members m WHERE m.fbid = g.player AND m.name <> ''"
-    "   ORDER BY m.id LIMIT 1), '')"
-    " FROM games g";
+#define PC_GAME_COLUMNS                                                               \
+    "SELECT g.id, g.player, g.level, g.score,"                                        \
+    " COALESCE(NULLIF((SELECT m.name FROM members m WHERE m.player = g.player), '')," \
+    "  (SELECT m.name FROM members m WHERE m.fbid = g.player AND m.name <> ''"        \
+    "   ORDER BY m.id LIMIT 1), '')"                                                  \
+    " FROM games g "
+#define PC_GAME_ORDER " ORDER BY g.score DESC, g.id LIMIT ?3;"
+// The players of a read come as one JSON array, so that one statement serves any number.
+#define PC_GAME_PLAYERS "g.player IN (SELECT value FROM json_each(?2))"
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+enum StatementId {
+    kBegin,
+    kCommit,
+    kRollback,
+    kMemberUpsert,
+    kGameUpsert,
+    kMemberSelect,
+    kGamesAll,
+    kGamesAllOfLevel,
+    kGamesOfPlayers,
+    kGamesOfPlayersOfLevel,
+    kStatementCount
+};
 
-Statement prepare(sqlite3* db, const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        statement = nullptr;
-    }
-    return Statement(statement, sqlite3_finalize);
-}
+const char* const kStatements[kStatementCount] = {
+    "BEGIN IMMEDIATE;",
+    "COMMIT;",
+    "ROLLBACK;",
+    // A value left unbound is NULL: the column keeps what it holds (or its default).
+    "INSERT INTO members(player, name, fbid, coin)"
+    " VALUES(?1, COALESCE(?2, ''), COALESCE(?3, ''), COALESCE(?4, 0))"
+    " ON CONFLICT(player) DO UPDATE SET name = COALESCE(?2, name),"
+    " fbid = COALESCE(?3, fbid), coin = COALESCE(?4, coin);",
+    "INSERT INTO games(player, level, score) VALUES(?, ?, ?)"
+    " ON CONFLICT(player, level) DO UPDATE SET score = excluded.score;",
+    "SELECT id, player, fbid, name, coin FROM members WHERE player = ?;",
+    PC_GAME_COLUMNS "WHERE ?1 IS NULL AND ?2 IS NULL" PC_GAME_ORDER,
+    PC_GAME_COLUMNS "WHERE g.level = ?1 AND ?2 IS NULL" PC_GAME_ORDER,
+    PC_GAME_COLUMNS "WHERE ?1 IS NULL AND " PC_GAME_PLAYERS PC_GAME_ORDER,
+    PC_GAME_COLUMNS "WHERE g.level = ?1 AND " PC_GAME_PLAYERS PC_GAME_ORDER,
+};
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
     sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
@@ -57,134 +83,208 @@ std::string columnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
-bool runOnce(sqlite3_stmt* statement) {
-    return statement && sqlite3_step(statement) == SQLITE_DONE;
+std::string jsonArray(const std::vector<std::string>& texts) {
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    w.StartArray();
+    for (const std::string& text : texts) {
+        w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    }
+    w.EndArray();
+    return std::string(out.GetString(), out.GetSize());
 }
 
 }  // namespace
+
+// One SQLite connection and its statements, each prepared on first use and kept.
+class ScoreStore::Connection {
+public:
+    ~Connection() {
+        for (sqlite3_stmt* statement : _statements) sqlite3_finalize(statement);
+        sqlite3_close(_db);
+    }
+
+    static std::unique_ptr<Connection> open(const std::string& path, bool writer,
+                                            std::string& error) {
+        auto connection = std::unique_ptr<Connection>(new Connection());
+        sqlite3*& db = connection->_db;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+            error = db ? sqlite3_errmsg(db) : "out of memory";
+            return nullptr;
+        }
+        sqlite3_busy_timeout(db, 5000);
+        const char* setup =
+            writer ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;" : "PRAGMA query_only=1;";
+        if (!connection->exec(setup) || (writer && !connection->exec(kSchema))) {
+            error = sqlite3_errmsg(db);
+            return nullptr;
+        }
+        return connection;
+    }
+
+    bool exec(const char* sql) {
+        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // The statement, reset and cleared of its bindings; null when it cannot be prepared.
+    sqlite3_stmt* statement(StatementId id) {
+        sqlite3_stmt*& statement = _statements[id];
+        if (!statement) {
+            sqlite3_prepare_v3(_db, kStatements[id], -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr);
+        } else {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+        return statement;
+    }
+
+    bool run(StatementId id) {
+        sqlite3_stmt* s = statement(id);
+        return s && sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    // Ends what the statements read, so that the next read sees every write committed by then.
+    void resetAll() {
+        for (sqlite3_stmt* statement : _statements) {
+            if (statement) sqlite3_reset(statement);
+        }
+    }
+
+    // Runs `work` in one transaction; false (and nothing changed) when any of it fails.
+    template <typename Work>
+    bool inTransaction(Work work) {
+        if (!run(kBegin)) return false;
+        if (work() && run(kCommit)) return true;
+        run(kRollback);
+        return false;
+    }
+
+private:
+    Connection() = default;
+
+    sqlite3* _db = nullptr;
+    std::array<sqlite3_stmt*, kStatementCount> _statements{};
+};
+
+// A read connection taken from the idle ones (or opened) and given back when done.
+class ScoreStore::Reader {
+public:
+    explicit Reader(ScoreStore& store) : _store(store) {
+        std::lock_guard<std::mutex> lock(store._readersMutex);
+        if (store._path.empty()) return;
+        if (!store._idleReaders.empty()) {
+            _connection = std::move(store._idleReaders.back());
+            store._idleReaders.pop_back();
+        }
+        if (!_connection) {
+            std::string error;
+            _connection = Connection::open(store._path, false, error);
+        }
+    }
+    ~Reader() {
+        if (!_connection) return;
+        _connection->resetAll();
+        std::lock_guard<std::mutex> lock(_store._readersMutex);
+        if (!_store._path.empty()) _store._idleReaders.push_back(std::move(_connection));
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    Connection* operator->() { return _connection.get(); }
+    explicit operator bool() const { return _connection != nullptr; }
+
+private:
+    ScoreStore& _store;
+    std::unique_ptr<Connection> _connection;
+};
+
+ScoreStore::ScoreStore() = default;
 
 ScoreStore::~ScoreStore() {
     close();
 }
 
 bool ScoreStore::open(const std::string& path, std::string& error) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (sqlite3_open(path.c_str(), &_db) != SQLITE_OK) {
-        error = _db ? sqlite3_errmsg(_db) : "out of memory";
-        sqlite3_close(_db);
-        _db = nullptr;
-        return false;
-    }
-    sqlite3_busy_timeout(_db, 5000);
-    if (!exec("PRAGMA journal_mode=WAL;") || !exec("PRAGMA synchronous=NORMAL;") ||
-        !exec(kSchema)) {
-        error = sqlite3_errmsg(_db);
-        sqlite3_close(_db);
-        _db = nullptr;
-        return false;
-    }
+    close();
+    std::unique_ptr<Connection> writer = Connection::open(path, true, error);
+    if (!writer) return false;
+    std::scoped_lock lock(_writeMutex, _readersMutex);
+    _writer = std::move(writer);
+    _path = path;
     return true;
 }
 
 void ScoreStore::close() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_db) sqlite3_close(_db);
-    _db = nullptr;
-}
-
-bool ScoreStore::exec(const char* sql) {
-    return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-bool ScoreStore::inTransaction(const std::function<bool()>& work) {
-    if (!_db || !exec("BEGIN IMMEDIATE;")) return false;
-    if (work() && exec("COMMIT;")) return true;
-    exec("ROLLBACK;");
-    return false;
+    std::scoped_lock lock(_writeMutex, _readersMutex);
+    _idleReaders.clear();
+    _writer.reset();
+    _path.clear();
 }
 
 bool ScoreStore::writeMember(const std::string& player, const MemberChange& change) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return inTransaction([&] {
-        // A value left unbound is NULL: the column keeps what it holds (or its default).
-        Statement upsert =
-            prepare(_db,
-                    "INSERT INTO members(player, name, fbid, coin)"
-                    " VALUES(?1, COALESCE(?2, ''), COALESCE(?3, ''), COALESCE(?4, 0))"
-                    " ON CONFLICT(player) DO UPDATE SET name = COALESCE(?2, name),"
-                    " fbid = COALESCE(?3, fbid), coin = COALESCE(?4, coin);");
+    std::lock_guard<std::mutex> lock(_writeMutex);
+    return _writer && _writer->inTransaction([&] {
+        sqlite3_stmt* upsert = _writer->statement(kMemberUpsert);
         if (!upsert) return false;
-        bindText(upsert.get(), 1, player);
-        if (change.name) bindText(upsert.get(), 2, *change.name);
-        if (change.fbid) bindText(upsert.get(), 3, *change.fbid);
-        if (change.coin) sqlite3_bind_int64(upsert.get(), 4, *change.coin);
-        return runOnce(upsert.get());
+        bindText(upsert, 1, player);
+        if (change.name) bindText(upsert, 2, *change.name);
+        if (change.fbid) bindText(upsert, 3, *change.fbid);
+        if (change.coin) sqlite3_bind_int64(upsert, 4, *change.coin);
+        return sqlite3_step(upsert) == SQLITE_DONE;
     });
 }
 
 bool ScoreStore::writeGame(const std::string& player, long long level, long long score) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return inTransaction([&] {
-        Statement upsert =
-            prepare(_db,
-                    "INSERT INTO games(player, level, score) VALUES(?, ?, ?)"
-                    " ON CONFLICT(player, level) DO UPDATE SET score = excluded.score;");
+    std::lock_guard<std::mutex> lock(_writeMutex);
+    return _writer && _writer->inTransaction([&] {
+        sqlite3_stmt* upsert = _writer->statement(kGameUpsert);
         if (!upsert) return false;
-        bindText(upsert.get(), 1, player);
-        sqlite3_bind_int64(upsert.get(), 2, level);
-        sqlite3_bind_int64(upsert.get(), 3, score);
-        return runOnce(upsert.get());
+        bindText(upsert, 1, player);
+        sqlite3_bind_int64(upsert, 2, level);
+        sqlite3_bind_int64(upsert, 3, score);
+        return sqlite3_step(upsert) == SQLITE_DONE;
     });
 }
 
 ScoreStore::Rows ScoreStore::readMembers(const std::vector<std::string>& players) {
-    std::lock_guard<std::mutex> lock(_mutex);
     Rows rows;
-    if (!_db) return rows;
-    Statement select =
-        prepare(_db, "SELECT id, player, fbid, name, coin FROM members WHERE player = ?;");
-    if (!select) return rows;
+    Reader reader(*this);
+    if (!reader) return rows;
     std::set<std::string> seen;
     for (const std::string& player : players) {
         if (!seen.insert(player).second) continue;
-        sqlite3_reset(select.get());
-        bindText(select.get(), 1, player);
-        if (sqlite3_step(select.get()) != SQLITE_ROW) continue;
-        rows.push_back({{"id", columnText(select.get(), 0)},
-                        {"player", columnText(select.get(), 1)},
-                        {"fbid", columnText(select.get(), 2)},
-                        {"name", columnText(select.get(), 3)},
-                        {"coin", columnText(select.get(), 4)}});
+        sqlite3_stmt* select = reader->statement(kMemberSelect);
+        if (!select) return rows;
+        bindText(select, 1, player);
+        if (sqlite3_step(select) != SQLITE_ROW) continue;
+        rows.push_back({{"id", columnText(select, 0)},
+                        {"player", columnText(select, 1)},
+                        {"fbid", columnText(select, 2)},
+                        {"name", columnText(select, 3)},
+                        {"coin", columnText(select, 4)}});
     }
     return rows;
 }
 
 ScoreStore::Rows ScoreStore::readGames(const GameQuery& query) {
-    std::lock_guard<std::mutex> lock(_mutex);
     Rows rows;
-    if (!_db) return rows;
-    std::string sql = kGameColumns;
-    std::vector<std::string> where;
-    if (query.level) where.push_back("g.level = ?");
-    if (!query.players.empty()) {
-        std::string list = "g.player IN (";
-        for (size_t i = 0; i < query.players.size(); ++i) list += i ? ", ?" : "?";
-        where.push_back(list + ")");
-    }
-    for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : " WHERE ") + where[i];
-    sql += " ORDER BY g.score DESC, g.id LIMIT ?;";
-    Statement select = prepare(_db, sql);
+    Reader reader(*this);
+    if (!reader) return rows;
+    StatementId id = query.players.empty()
+                         ? (query.level ? kGamesAllOfLevel : kGamesAll)
+                         : (query.level ? kGamesOfPlayersOfLevel : kGamesOfPlayers);
+    sqlite3_stmt* select = reader->statement(id);
     if (!select) return rows;
-    int index = 1;
-    if (query.level) sqlite3_bind_int64(select.get(), index++, *query.level);
-    for (const std::string& player : query.players) bindText(select.get(), index++, player);
-    sqlite3_bind_int(select.get(), index, query.limit);
-    while (sqlite3_step(select.get()) == SQLITE_ROW) {
-        rows.push_back({{"id", columnText(select.get(), 0)},
-                        {"fbid", columnText(select.get(), 1)},
-                        {"level", columnText(select.get(), 2)},
-                        {"score", columnText(select.get(), 3)},
-                        {"name", columnText(select.get(), 4)}});
+    if (query.level) sqlite3_bind_int64(select, 1, *query.level);
+    if (!query.players.empty()) bindText(select, 2, jsonArray(query.players));
+    sqlite3_bind_int(select, 3, query.limit);
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        rows.push_back({{"id", columnText(select, 0)},
+                        {"fbid", columnText(select, 1)},
+                        {"level", columnText(select, 2)},
+                        {"score", columnText(select, 3)},
+                        {"name", columnText(select, 4)}});
     }
     return rows;
 }

@@ -1,19 +1,21 @@
 #pragma once
-#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
-
 namespace scoreserver {
 
 // The score server's data in one SQLite database: a member record per player (display name,
 // Facebook id, coins) and a game row per player and level (the score the game last sent). Every
-// change is one transaction; every statement binds its values, so nothing a client sends becomes
-// SQL. One connection, used by one request at a time.
+// statement binds its values, so nothing a client sends becomes SQL.
+//
+// Writes go through one connection, one transaction each, synced to disk before they return
+// (WAL, synchronous=FULL): a write that returned true survives a crash of the process and a loss
+// of power. Reads take connections of their own and run beside the writer and each other. Each
+// connection prepares its statements once.
 class ScoreStore {
 public:
     using Row = std::map<std::string, std::string>;
@@ -31,10 +33,14 @@ public:
         int limit = 100;
     };
 
+    ScoreStore();
+    ~ScoreStore();
+    ScoreStore(const ScoreStore&) = delete;
+    ScoreStore& operator=(const ScoreStore&) = delete;
+
     // Opens (or creates) the database; `error` says why when it fails.
     bool open(const std::string& path, std::string& error);
     void close();
-    ~ScoreStore();
 
     bool writeMember(const std::string& player, const MemberChange& change);
     bool writeGame(const std::string& player, long long level, long long score);
@@ -44,11 +50,14 @@ public:
     Rows readGames(const GameQuery& query);
 
 private:
-    bool exec(const char* sql);
-    bool inTransaction(const std::function<bool()>& work);
+    class Connection;
+    class Reader;
 
-    std::mutex _mutex;
-    sqlite3* _db = nullptr;
+    std::string _path;
+    std::mutex _writeMutex;
+    std::unique_ptr<Connection> _writer;
+    std::mutex _readersMutex;
+    std::vector<std::unique_ptr<Connection>> _idleReaders;
 };
 
 }  // namespace scoreserver

@@ -13,6 +13,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_level_content import (button, skeleton, solid, text, write_layout, write_png, write_skeleton,  # noqa: E402
                                 write_text)
+import ui_kit  # noqa: E402
 
 
 # --- the curtain --------------------------------------------------------------------------------
@@ -82,12 +83,16 @@ def write_menu_skeletons():
 
 
 def write_menu():
-    for name, (w, h, c) in {"btn_play": (240, 120, (90, 200, 90)), "btn_facebook": (220, 80, (60, 90, 180)),
-                            "btn_small": (80, 80, (230, 230, 230))}.items():
-        write_png("ui/%s.png" % name, w, h, solid(c))
+    # Each button says what it does: play its triangle, the Facebook button its "f" beside the
+    # word the game writes, the three small ones their glyphs (settings, name, sign-in).
+    write_png("ui/btn_play.png", 240, 120, ui_kit.button_body(240, 120, ui_kit.GREEN, "play"))
+    write_png("ui/btn_facebook.png", 220, 80, ui_kit.button_body(220, 80, ui_kit.FACEBOOK, "facebook", glyph_x=44))
+    for name, glyph, colour in (("btn_settings", "settings", ui_kit.BLUE), ("btn_name", "edit", ui_kit.ORANGE),
+                                ("btn_signin", "facebook", ui_kit.FACEBOOK)):
+        write_png("ui/%s.png" % name, 80, 80, ui_kit.button_body(80, 80, colour, glyph))
     facebook = button("facebook_btn", "ui/btn_facebook.png", -480, -290)
     facebook["size"] = [220, 80]
-    facebook["children"] = [text("text", "Login", 110, 40, 32)]
+    facebook["children"] = [text("text", "Login", 130, 40, 32)]
     play = button("play_btn", "ui/btn_play.png", 0, -220)
     play["size"] = [240, 120]
     write_layout("cos/menu.csb", {"type": "Node", "name": "root", "children": [
@@ -96,9 +101,9 @@ def write_menu():
         {"type": "Node", "name": "spineNode", "position": [0, 40]},
         play,
         facebook,
-        button("setting_btn", "ui/btn_small.png", 580, 300),
-        button("askChangeName_btn", "ui/btn_small.png", 480, 300),
-        button("askLoginFacebook_btn", "ui/btn_small.png", 380, 300)]})
+        button("setting_btn", "ui/btn_settings.png", 580, 300),
+        button("askChangeName_btn", "ui/btn_name.png", 480, 300),
+        button("askLoginFacebook_btn", "ui/btn_signin.png", 380, 300)]})
 
 
 # --- the loading screen -------------------------------------------------------------------------

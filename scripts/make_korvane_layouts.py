@@ -7,8 +7,15 @@ generated files.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ui_kit  # noqa: E402
+from make_level_content import write_png  # noqa: E402
 
 ROOT = os.path.join("Resources", "korvane")
+CLOSE = "korvane/btn_close.png"
+CTA = "korvane/btn_cta.png"
 
 
 def write(path, doc):
@@ -33,24 +40,29 @@ def image(name, size, pos=(0, 0), **extra):
     return node
 
 
-def text(name, value, pos, size=24):
-    return {"type": "Text", "name": name, "text": value, "fontSize": size, "position": list(pos)}
+def text(name, value, pos, size=24, colour=ui_kit.INK):
+    return {"type": "Text", "name": name, "text": value, "fontSize": size, "position": list(pos),
+            "textColor": list(colour)}
 
 
 def slide(node, frames):
     return [{"node": node, "property": "position", "keys": frames}]
 
 
-def frame_layout(screen, inner):
-    """A framed view: a dark cover "Panel" and the picture frame "image" with its close button."""
+def frame_layout(screen, inner, title="More games"):
+    """A framed view: a dark cover "Panel" and the picture frame "image" with its title and a
+    red close button that stands out from the board."""
     w, h = screen
     iw, ih = inner
     root = {"type": "Node", "name": "root", "children": [
         panel("Panel", (w, h), backgroundColor=[0, 0, 0], backgroundOpacity=150, touchEnabled=True),
-        panel("image", (iw, ih), backgroundColor=[250, 240, 220], backgroundOpacity=255, children=[
-            {"type": "Button", "name": "btn_close", "title": "X", "titleFontSize": 30,
-             "size": [64, 64], "position": [iw - 20, ih - 20]},
-            text("lb_desc", "", (iw / 2, ih - 40)),
+        panel("image", (iw, ih), backgroundColor=list(ui_kit.BOARD), backgroundOpacity=255, children=[
+            panel("rim", (iw, 8), (iw / 2, ih - 4), backgroundColor=list(ui_kit.BOARD_EDGE),
+                  backgroundOpacity=255),
+            text("lb_title", title, (iw / 2, ih - 44), 40),
+            text("lb_empty", "Tap the red button to go back", (iw / 2, ih / 2), 28),
+            {"type": "Button", "name": "btn_close", "image": CLOSE, "position": [iw - 50, ih - 50]},
+            text("lb_desc", "", (iw / 2, ih - 90)),
         ]),
     ]}
     timeline = {"speed": 1.0, "animations": [{"name": "in", "start": 0, "end": 20},
@@ -73,12 +85,17 @@ def orientation(folder, screen):
     landscape = w > h
     pic = (1000, 560) if landscape else (640, 1000)
 
-    # The icon strip with its frame, which slides in from the side (or edge) it sits at.
-    strip = (1100, 220) if landscape else (680, 220)
+    # The icon strip with its frame, which slides in from the side (or edge) it sits at. In
+    # landscape it is a column standing on the middle of the screen's left edge, narrow enough
+    # to leave the screens beside it free; in portrait a row.
+    strip = (170, 560) if landscape else (680, 220)
+    anchor = (0, 0.5) if landscape else (0.5, 0.5)
+    title = text("lb_title", "More games", (strip[0] / 2, strip[1] - 24), 20)
     write(f"{folder}/moregame_listview_default.csb", {
         "version": 1,
         "root": {"type": "Node", "name": "root", "children": [
-            panel("image", strip, backgroundColor=[250, 240, 220], backgroundOpacity=230)]},
+            panel("image", strip, anchor=anchor, backgroundColor=list(ui_kit.BOARD),
+                  backgroundOpacity=230, children=[title])]},
         "timeline": {"animations": [{"name": n, "start": s, "end": s + 20} for n, s in
                                     (("in_left", 0), ("in_right", 30), ("in_top", 60),
                                      ("in_bottom", 90))],
@@ -87,13 +104,18 @@ def orientation(folder, screen):
                          {"frame": 30, "value": [w, 0]}, {"frame": 50, "value": [0, 0]},
                          {"frame": 60, "value": [0, h]}, {"frame": 80, "value": [0, 0]},
                          {"frame": 90, "value": [0, -h]}, {"frame": 110, "value": [0, 0]}])}})
+    if landscape:
+        items = {"type": "ListView", "name": "listview", "size": [150, strip[1] - 80],
+                 "position": [-75, -(strip[1] - 80) / 2 - 20], "direction": "vertical",
+                 "itemsMargin": 10, "gravity": "centerHorizontal"}
+        icon = panel("icon", (140, 140), anchor=(0, 0), children=[image("image", (124, 124), (70, 70))])
+    else:
+        items = {"type": "ListView", "name": "listview", "size": [strip[0] - 40, 180],
+                 "position": [-(strip[0] - 40) / 2, -90], "direction": "horizontal",
+                 "itemsMargin": 10, "gravity": "centerVertical"}
+        icon = panel("icon", (160, 160), anchor=(0, 0), children=[image("image", (140, 140), (80, 80))])
     write(f"{folder}/moregame_listview.csb", {"version": 1, "root": {
-        "type": "Node", "name": "root", "children": [
-            {"type": "ListView", "name": "listview", "size": [strip[0] - 40, 180],
-             "position": [-(strip[0] - 40) / 2, -90], "direction": "horizontal",
-             "itemsMargin": 10, "gravity": "centerVertical"},
-            panel("icon", (160, 160), anchor=(0, 0), children=[
-                image("image", (140, 140), (80, 80))])]}})
+        "type": "Node", "name": "root", "children": [items, icon]}})
 
     # The full-picture promotion.
     write(f"{folder}/moregame_inters_default.csb", frame_layout(screen, pic))
@@ -159,13 +181,20 @@ def fixed_layouts():
         image("icon", (100, 100), (70, 75)),
         image("image", (200, 110), (420, 75)),
         text("headline", "", (200, 110)), text("body", "", (200, 70)),
-        {"type": "Button", "name": "button", "size": [160, 50], "position": [580, 40]},
+        {"type": "Button", "name": "button", "image": CTA, "autoSize": False, "size": [160, 50],
+         "position": [580, 40]},
         text("callToAction", "", (580, 40))])
     write("ads_native_1.csb", {"version": 1, "root": {
         "type": "Node", "name": "root", "children": [item]}})
 
 
+def write_pictures():
+    write_png(CLOSE, 80, 80, ui_kit.button_body(80, 80, ui_kit.RED, "close", round_=True))
+    write_png(CTA, 160, 50, ui_kit.button_body(160, 50, ui_kit.GREEN))
+
+
 if __name__ == "__main__":
+    write_pictures()
     orientation("lanscape", (1280, 720))
     orientation("portrait", (720, 1280))
     fixed_layouts()

@@ -806,14 +806,20 @@ def text(name, value, x, y, size=32):
 
 
 def write_layouts():
-    for name, (w, h, c) in {"btn_pause": (80, 80, (240, 240, 240)), "btn_round": (120, 120, (200, 200, 200)),
-                            "star": (64, 64, (250, 200, 60)), "score_bar": (300, 20, (90, 200, 90)),
-                            "avatar": (48, 48, (120, 120, 250))}.items():
+    import ui_kit
+    for name, (w, h, c) in {"score_bar": (300, 20, (90, 200, 90)), "avatar": (48, 48, (120, 120, 250))}.items():
         write_png("ui/%s.png" % name, w, h, solid(c))
+    # The pause button shows its two bars; the pad's round buttons their arrows and marks; the
+    # coin is a gold disc and the star a star, so the two counters are told apart.
+    write_png("ui/btn_pause.png", 80, 80, ui_kit.button_body(80, 80, ui_kit.BLUE, "pause"))
+    for name, glyph in {"btn_left": "prev", "btn_right": "next", "btn_jump": "play", "btn_fire": "close"}.items():
+        write_png("ui/%s.png" % name, 120, 120, ui_kit.button_body(120, 120, (90, 90, 110), glyph, round_=True))
+    write_png("ui/star.png", 64, 64, ui_kit.star_picture(64, 64))
+    write_png("ui/coin.png", 40, 40, ui_kit.coin_picture(40, 40))
     # The head-up display hangs from the top centre of the screen.
     write_layout("cos/hud.csb", {"type": "Node", "name": "root", "children": [
         text("lb_score", "0", -480, -50),
-        {"type": "Sprite", "name": "coin_icon", "image": "ui/star.png", "position": [-300, -50], "scale": 0.5},
+        {"type": "Sprite", "name": "coin_icon", "image": "ui/coin.png", "position": [-300, -50]},
         text("coin_text", "0", -240, -50),
         text("lb_level", "1", 0, -50, 40),
         {"type": "Node", "name": "star_1", "position": [180, -50]},
@@ -845,11 +851,11 @@ def write_layouts():
     write_layout("cos/controll.csb", {"type": "Node", "name": "root", "children": [
         {"type": "Node", "name": "ui", "children": [
             {"type": "Node", "name": "left", "position": [-500, 90], "children": [
-                button("left_btn", "ui/btn_round.png", -70, 0, 120),
-                button("right_btn", "ui/btn_round.png", 70, 0, 120)]},
+                button("left_btn", "ui/btn_left.png", -70, 0, 120),
+                button("right_btn", "ui/btn_right.png", 70, 0, 120)]},
             {"type": "Node", "name": "right", "position": [500, 90], "children": [
-                button("fire_btn", "ui/btn_round.png", -70, 0, 120),
-                button("jump_btn", "ui/btn_round.png", 70, 0, 120)]}]}]})
+                button("fire_btn", "ui/btn_fire.png", -70, 0, 120),
+                button("jump_btn", "ui/btn_jump.png", 70, 0, 120)]}]}]})
     # The points an enemy gives, rising and fading where it fell.
     write_layout("cos/enemy_score.csb", {"type": "Node", "name": "root", "children": [
         text("score_text", "30", 0, 60, 28)]}, {

@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_level_content import skeleton, solid, write_layout, write_png, write_text  # noqa: E402
+import ui_kit  # noqa: E402
 
 SPOTS = 15
 
@@ -80,10 +81,12 @@ def write_map_skeletons():
 
 
 def write_maps():
-    write_map(1, 1, 3200, [("map1_sky", -2, (1200, 0), "idle"), ("map1_sky", -2, (2800, 0), "idle"),
-                           ("map1_hills", -1, (1200, 60), "idle")])
-    write_map(2, 16, 3400, [("map2_sky", -2, (1200, 0), "idle"), ("map2_sky", -2, (3000, 0), "idle"),
-                            ("map2_dunes", -1, (1400, 60), "idle")])
+    # Each background is 2400 wide and centred on its x: two of each cover a map from its left
+    # edge to its right one.
+    write_map(1, 1, 3200, [("map1_sky", -2, (1200, 0), "idle"), ("map1_sky", -2, (2000, 0), "idle"),
+                           ("map1_hills", -1, (1200, 60), "idle"), ("map1_hills", -1, (2000, 60), "idle")])
+    write_map(2, 16, 3400, [("map2_sky", -2, (1200, 0), "idle"), ("map2_sky", -2, (2200, 0), "idle"),
+                            ("map2_dunes", -1, (1200, 60), "idle"), ("map2_dunes", -1, (2200, 60), "idle")])
 
 
 # --- pictures -----------------------------------------------------------------------------------
@@ -92,19 +95,53 @@ PICTURES = {
     "point.png": (10, 10, (255, 255, 255)),
     "ui/level_btn.png": (96, 96, (250, 170, 60)),
     "ui/lock.png": (80, 96, (120, 120, 120)),
-    "ui/star_small.png": (28, 28, (250, 220, 60)),
-    "ui/btn_square.png": (90, 90, (230, 230, 230)),
-    "ui/btn_wide.png": (220, 80, (100, 200, 100)),
-    "ui/cross.png": (60, 60, (220, 40, 40)),
-    "ui/popup.png": (640, 440, (70, 60, 110)),
-    "ui/daily_cell.png": (110, 110, (240, 220, 180)),
     "ui/daily_items.png": (256, 64, (180, 120, 240)),
 }
+
+# Square buttons (90 x 90) by what they do, and the wide ones that carry a word as their title.
+SQUARES = {"facebook": ui_kit.FACEBOOK, "leaderboard": ui_kit.PURPLE, "music": ui_kit.BLUE,
+           "sound": ui_kit.BLUE, "settings": ui_kit.BLUE, "prev": ui_kit.ORANGE, "next": ui_kit.ORANGE,
+           "close": ui_kit.RED, "rate": ui_kit.ORANGE, "edit": ui_kit.ORANGE}
 
 
 def write_pictures():
     for path, (w, h, colour) in PICTURES.items():
         write_png(path, w, h, solid(colour))
+    for glyph, colour in SQUARES.items():
+        write_png("ui/sq_%s.png" % glyph, 90, 90, ui_kit.button_body(90, 90, colour, glyph))
+    write_png("ui/btn_wide.png", 220, 80, ui_kit.button_body(220, 80, ui_kit.GREEN))
+    write_png("ui/btn_wide_blue.png", 220, 80, ui_kit.button_body(220, 80, ui_kit.BLUE))
+    write_png("ui/level_btn.png", 96, 96, ui_kit.button_body(96, 96, ui_kit.ORANGE))
+    write_png("ui/lock.png", 80, 96, lock_picture(80, 96))
+    write_png("ui/star_small.png", 28, 28, ui_kit.star_picture(28, 28))
+    write_png("ui/coin_small.png", 28, 28, ui_kit.coin_picture(28, 28))
+    write_png("ui/cross.png", 60, 60, lambda x, y: (220, 40, 40) if ui_kit.close(x / 60, y / 60) else None)
+    write_png("ui/popup.png", 640, 440, ui_kit.board_picture(640, 440))
+    write_png("ui/daily_cell.png", 110, 110, ui_kit.board_picture(110, 110, (255, 246, 220), radius=14))
+    write_png("ui/daily_coin.png", 76, 76, ui_kit.coin_picture(76, 76))
+    write_png("ui/daily_today.png", 118, 118, ring_picture(118, 118, (230, 80, 40)))
+
+
+def lock_picture(w, h):
+    """A grey padlock: a shackle over a body with a keyhole."""
+    def pixel(x, y):
+        u, v = (x + 0.5) / w, (y + 0.5) / h
+        if 0.15 < u < 0.85 and 0.45 < v < 0.95:
+            if abs(u - 0.5) < 0.07 and 0.6 < v < 0.8:
+                return (60, 60, 60)
+            return (130, 130, 140)
+        r = ((u - 0.5) ** 2 + ((v - 0.45) * h / w) ** 2) ** 0.5
+        if v < 0.47 and 0.20 < r < 0.30:
+            return (100, 100, 110)
+        return None
+    return pixel
+
+
+def ring_picture(w, h, colour, width=6):
+    """A frame of `width` pixels, see-through inside: the mark of today's cell."""
+    def pixel(x, y):
+        return colour if x < width or y < width or x >= w - width or y >= h - width else None
+    return pixel
 
 
 def write_daily_sheet():
@@ -127,10 +164,12 @@ def write_daily_sheet():
 
 # --- layouts ------------------------------------------------------------------------------------
 
-def button(name, image, x, y, children=None, size=None):
+def button(name, image, x, y, children=None, size=None, title=None, font=30):
     node = {"type": "Button", "name": name, "image": image, "position": [x, y]}
     if size:
         node.update({"autoSize": False, "size": size})
+    if title:
+        node.update({"title": title, "titleFontSize": font, "titleColor": list(ui_kit.WHITE)})
     if children:
         node["children"] = children
     return node
@@ -141,8 +180,9 @@ def cross(x, y):
     return {"type": "Sprite", "name": "x", "image": "ui/cross.png", "position": [x, y], "visible": False}
 
 
-def text(name, value, x, y, size=28):
-    return {"type": "Text", "name": name, "text": value, "fontSize": size, "position": [x, y]}
+def text(name, value, x, y, size=28, colour=ui_kit.INK):
+    return {"type": "Text", "name": name, "text": value, "fontSize": size, "position": [x, y],
+            "textColor": list(colour)}
 
 
 def cover(name="panelCover", visible=True):
@@ -167,12 +207,27 @@ def panel(children):
         {"type": "Sprite", "name": "bg", "image": "ui/popup.png"}] + children}
 
 
+def bar(name, x, y, w, h):
+    """A dark strip that the white counters of the head-up display stand on."""
+    return {"type": "Panel", "name": name, "size": [w, h], "position": [x - w / 2, y - h / 2],
+            "backgroundColor": [40, 30, 60], "backgroundOpacity": 190}
+
+
+def name_field(x, y):
+    """The name box on a dark field, its caret hidden until the keyboard opens."""
+    return [{"type": "Panel", "name": "field", "size": [320, 50], "position": [x - 160, y - 25],
+             "backgroundColor": [70, 50, 30], "backgroundOpacity": 255},
+            {"type": "TextField", "name": "textbox", "placeholder": "Your name", "fontSize": 28,
+             "maxLength": 20, "position": [x, y], "touchEnabled": False,
+             "children": [text("lb_", "|", 0, 14, 28, ui_kit.WHITE) | {"visible": False}]}]
+
+
 def write_layouts():
     # One level spot: the open button (number and three stars) and the lock, both centred on the
     # spot; the map takes each out of the layout it needs.
     write_layout("cos/button_level_map.csb", {"type": "Node", "name": "root", "children": [
         button("button", "ui/level_btn.png", 0, 0, [
-            text("level", "1", 48, 56, 36),
+            text("level", "1", 48, 56, 36, ui_kit.WHITE),
             {"type": "Sprite", "name": "star_1", "image": "ui/star_small.png", "position": [18, 10],
              "visible": False},
             {"type": "Sprite", "name": "star_2", "image": "ui/star_small.png", "position": [48, 4],
@@ -182,78 +237,88 @@ def write_layouts():
         {"type": "Sprite", "name": "lock", "image": "ui/lock.png", "position": [0, 0]}]})
 
     # The head-up display: the top bar hangs from the top centre, the settings button from the
-    # bottom centre, the map arrows from the centre.
+    # bottom centre, the map arrows from the centre, low enough to leave the level spots free.
     write_layout("cos/selectlevel_hud_top.csb", {"type": "Node", "name": "root", "children": [
         {"type": "Node", "name": "fbparentNode", "position": [-560, -60], "children": [
-            button("btn_face", "ui/btn_square.png", 0, 0)]},
-        button("btn_lb", "ui/btn_square.png", -450, -60),
+            button("btn_face", "ui/sq_facebook.png", 0, 0)]},
+        button("btn_lb", "ui/sq_leaderboard.png", -450, -60),
+        bar("counters", -20, -60, 440, 56),
         {"type": "Sprite", "name": "star_icon", "image": "ui/star_small.png", "position": [-200, -60]},
-        text("lb_star", "0/45", -120, -60),
-        {"type": "Sprite", "name": "coin_icon", "image": "ui/star_small.png", "position": [60, -60]},
-        text("Text_1_1", "0", 140, -60),
-        button("btn_music", "ui/btn_square.png", 450, -60, [cross(45, 45)]),
-        button("btn_sound", "ui/btn_square.png", 560, -60, [cross(45, 45)])]})
+        text("lb_star", "0/45", -120, -60, 28, ui_kit.WHITE),
+        {"type": "Sprite", "name": "coin_icon", "image": "ui/coin_small.png", "position": [60, -60]},
+        text("Text_1_1", "0", 140, -60, 28, ui_kit.WHITE),
+        button("btn_music", "ui/sq_music.png", 450, -60, [cross(45, 45)]),
+        button("btn_sound", "ui/sq_sound.png", 560, -60, [cross(45, 45)])]})
     write_layout("cos/selectlevel_hud_bot.csb", {"type": "Node", "name": "root", "children": [
-        button("btn_back", "ui/btn_square.png", -560, 60)]})
+        button("btn_back", "ui/sq_settings.png", -560, 60)]})
     write_layout("cos/selectlevel_hud_center.csb", {"type": "Node", "name": "root", "children": [
-        button("back_btn", "ui/btn_square.png", -580, 0),
-        button("next_btn", "ui/btn_square.png", 580, 0)]})
+        button("back_btn", "ui/sq_prev.png", -460, -270),
+        button("next_btn", "ui/sq_next.png", 580, -270)]})
 
     write_layout("cos/level_info.csb", {"type": "Node", "name": "root", "children": [
         cover(),
         panel([
             text("lb_number_0", "LEVEL: 1", 0, 170, 40),
-            {"type": "Sprite", "name": "ui_banh_bao_end_1", "image": "ui/star_small.png", "position": [-70, 100]},
-            {"type": "Sprite", "name": "ui_banh_bao_end_2", "image": "ui/star_small.png", "position": [0, 110]},
-            {"type": "Sprite", "name": "ui_banh_bao_end_3", "image": "ui/star_small.png", "position": [70, 100]},
+            {"type": "Sprite", "name": "ui_banh_bao_end_1", "image": "ui/star_small.png", "position": [-70, 100],
+             "scale": 1.6},
+            {"type": "Sprite", "name": "ui_banh_bao_end_2", "image": "ui/star_small.png", "position": [0, 110],
+             "scale": 1.6},
+            {"type": "Sprite", "name": "ui_banh_bao_end_3", "image": "ui/star_small.png", "position": [70, 100],
+             "scale": 1.6},
             text("lb_number_0_0", "BEST: 0", 0, 40),
-            button("btn_play", "ui/btn_wide.png", 0, -150),
-            button("btn_close", "ui/btn_square.png", 290, 190)])]}, pop_timeline())
+            button("btn_play", "ui/btn_wide.png", 0, -150, title="Play"),
+            button("btn_close", "ui/sq_close.png", 265, 165)])]}, pop_timeline())
 
     write_layout("cos/layer_setting.csb", {"type": "Node", "name": "root", "children": [
         cover(),
         panel([
-            button("btn_close", "ui/btn_square.png", 290, 190),
-            button("btn_music", "ui/btn_square.png", -120, 80, [cross(45, 45)]),
-            button("btn_sound", "ui/btn_square.png", 0, 80, [cross(45, 45)]),
-            button("btn_rate", "ui/btn_square.png", 120, 80),
-            {"type": "TextField", "name": "textbox", "placeholder": "Your name", "fontSize": 28,
-             "maxLength": 20, "position": [-40, -40], "touchEnabled": False,
-             "children": [text("lb_", "|", 0, 14, 28)]},
-            button("btn_edit", "ui/btn_square.png", 200, -40),
-            button("btn_menu", "ui/btn_wide.png", 0, -160),
+            text("lb_title", "Settings", 0, 170, 36),
+            button("btn_close", "ui/sq_close.png", 265, 165),
+            button("btn_music", "ui/sq_music.png", -120, 70, [cross(45, 45)]),
+            button("btn_sound", "ui/sq_sound.png", 0, 70, [cross(45, 45)]),
+            button("btn_rate", "ui/sq_rate.png", 120, 70),
+            *name_field(-60, -50),
+            button("btn_edit", "ui/sq_edit.png", 180, -50),
+            button("btn_menu", "ui/btn_wide_blue.png", 0, -160, title="Menu"),
             cover("panelBlack", visible=False)])]}, pop_timeline())
 
     write_layout("cos/layer_rate.csb", {"type": "Node", "name": "root", "children": [
         cover(),
         panel([
             text("lb_text", "Do you enjoy the game? Rate it!", 0, 80),
-            button("btn_yes", "ui/btn_wide.png", 0, -100),
-            button("btn_close", "ui/btn_square.png", 290, 190)])]}, pop_timeline(out_end=42))
+            button("btn_yes", "ui/btn_wide.png", 0, -100, title="Rate"),
+            button("btn_close", "ui/sq_close.png", 265, 165)])]}, pop_timeline(out_end=42))
 
     write_layout("cos/layer_daily_reward.csb", {"type": "Node", "name": "root", "children": [
         cover(),
         panel([
-            text("lb_text", "", 0, 120),
-            text("lb_reward", "0", 0, 20, 48),
-            button("btn_yes", "ui/btn_wide.png", 0, -140)])]}, pop_timeline())
+            text("lb_title", "Bonus", 0, 170, 36),
+            text("lb_text", "", 0, 110),
+            {"type": "Sprite", "name": "img_coin", "image": "ui/coin_small.png", "position": [-80, 20],
+             "scale": 1.6},
+            text("lb_reward", "0", 10, 20, 48),
+            button("btn_yes", "ui/btn_wide.png", 0, -140, title="Claim")])]}, pop_timeline())
 
     # The calendar: five rows of five cells in a scroll view; "dailyNode" is the cell every day
-    # is cloned from. Frames 0 to 30 open it, 30 to 60 close it.
+    # is cloned from, kept hidden where it stands. Frames 0 to 30 open it, 30 to 60 close it.
     calendar = {"type": "Node", "name": "root", "children": [
         cover(),
         {"type": "Node", "name": "mainNode", "children": [
             {"type": "Sprite", "name": "bg", "image": "ui/popup.png", "scale": [1.2, 1.5]},
             {"type": "ScrollView", "name": "scrollView", "size": [600, 420], "position": [-300, -250],
              "direction": "vertical", "innerSize": [600, 600]},
-            text("lbSignInNumber", "0", -250, 300),
-            text("lbTodaySignIn", "Come back tomorrow", 0, 300),
-            button("btnClose", "ui/btn_square.png", 350, 300),
-            button("btnClaim", "ui/btn_wide.png", 0, -300)]},
-        {"type": "Node", "name": "dailyNode", "visible": True, "position": [2000, 2000], "children": [
-            button("btn", "ui/daily_cell.png", 55, 55),
-            {"type": "TextBMFont", "name": "lbValue", "text": "x 0", "position": [55, 15]},
+            text("lbSignInNumber", "0", -300, 280),
+            text("lbTodaySignIn", "Come back tomorrow", 0, 280),
+            button("btnClose", "ui/sq_close.png", 330, 280),
+            button("btnClaim", "ui/btn_wide.png", 0, -285, title="Claim")]},
+        {"type": "Node", "name": "dailyNode", "visible": False, "children": [
+            {"type": "Sprite", "name": "bg", "image": "ui/daily_cell.png", "position": [55, 55]},
+            button("btn", "ui/daily_coin.png", 55, 68, size=[76, 76]),
+            {"type": "TextBMFont", "name": "lbValue", "text": "x 0", "fnt": DIGITS_FONT,
+             "position": [55, 14]},
             {"type": "Sprite", "name": "pn", "image": "ui/star_small.png", "position": [95, 95],
+             "visible": False},
+            {"type": "Sprite", "name": "today", "image": "ui/daily_today.png", "position": [55, 55],
              "visible": False},
             {"type": "Panel", "name": "blackPanel", "size": [110, 110], "backgroundColor": [0, 0, 0],
              "backgroundOpacity": 160, "visible": False}]}]}
@@ -266,11 +331,57 @@ def write_layouts():
     write_text("cos/layer_dailybonus.csb", json.dumps(doc, indent=1) + "\n")
 
 
+# --- the calendar's bitmap font -----------------------------------------------------------------
+
+DIGITS_FONT = "ui/daily_digits.fnt"
+# 5 x 7 cells of the characters the calendar writes, a row of five bits per line.
+GLYPH_ROWS = {
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+    "x": ["00000", "00000", "10001", "01010", "00100", "01010", "10001"],
+    " ": ["00000"] * 7,
+}
+CELL = 4  # pixels per bit
+
+
+def write_digits_font():
+    """The calendar's amounts ("x 20"): a bitmap font of dark brown digits, its text form and
+    its page picture."""
+    chars = sorted(GLYPH_ROWS)
+    gw, gh = 5 * CELL + 2, 7 * CELL + 4
+    width = gw * len(chars)
+
+    def pixel(x, y):
+        ch = chars[x // gw]
+        cx, cy = (x % gw) - 1, y - 2
+        if 0 <= cx < 5 * CELL and 0 <= cy < 7 * CELL and GLYPH_ROWS[ch][cy // CELL][cx // CELL] == "1":
+            return ui_kit.INK
+        return None
+    write_png("ui/daily_digits.png", width, gh, pixel)
+    lines = ['info face="daily_digits" size=%d bold=0 italic=0 charset="" unicode=1 stretchH=100 smooth=0 '
+             'aa=1 padding=0,0,0,0 spacing=0,0' % (gh - 2),
+             "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0" % (gh, gh - 2, width, gh),
+             'page id=0 file="daily_digits.png"', "chars count=%d" % len(chars)]
+    for i, ch in enumerate(chars):
+        lines.append("char id=%d x=%d y=0 width=%d height=%d xoffset=0 yoffset=0 xadvance=%d page=0 chnl=15"
+                     % (ord(ch), i * gw, gw, gh, gw))
+    write_text(DIGITS_FONT, "\n".join(lines) + "\n")
+
+
 def main():
     write_maps()
     write_map_skeletons()
     write_pictures()
     write_daily_sheet()
+    write_digits_font()
     write_layouts()
 
 

@@ -6,8 +6,15 @@ the game sets ("Login" or "Logout") and a close button; "in" scales the panel up
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ui_kit  # noqa: E402
+from make_level_content import write_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "cos")
+LOGIN = "ui/btn_login.png"
+CLOSE = "ui/btn_popup_close.png"
 
 
 def popup(note, title, message):
@@ -28,13 +35,12 @@ def popup(note, title, message):
                      "position": [0, 120]},
                     {"type": "Text", "name": "message", "text": message, "fontSize": 24,
                      "position": [0, 40]},
-                    {"type": "Button", "name": "btn_login", "autoSize": False,
+                    {"type": "Button", "name": "btn_login", "image": LOGIN, "autoSize": False,
                      "size": [240, 70], "position": [0, -80], "children": [
                          {"type": "Text", "name": "text", "text": "Login", "fontSize": 32,
-                          "position": [120, 35]}]},
-                    {"type": "Button", "name": "btn_close", "autoSize": False,
-                     "size": [60, 60], "position": [250, 140], "title": "X",
-                     "titleFontSize": 32},
+                          "position": [136, 35]}]},
+                    {"type": "Button", "name": "btn_close", "image": CLOSE, "autoSize": False,
+                     "size": [60, 60], "position": [240, 130]},
                 ]},
             ],
         },
@@ -57,7 +63,7 @@ def popup(note, title, message):
 LAYOUTS = {
     "ask_login_facebook.csb": popup(
         "The prompt that invites a signed-out player to sign in to Facebook.",
-        "Play with friends", "Sign in to Facebook: 200 coins on your first sign-in"),
+        "Play with friends", "Sign in to Facebook:\n200 coins on your first sign-in"),
     "layer_facebook_info.csb": popup(
         "The level map's Facebook panel: sign in or out.",
         "Facebook", "Compare scores with your friends"),
@@ -65,6 +71,9 @@ LAYOUTS = {
 
 
 def main():
+    # The sign-in button: Facebook's blue with its "f" left of the word the game writes.
+    write_png(LOGIN, 240, 70, ui_kit.button_body(240, 70, (70, 110, 200), "facebook", glyph_x=36))
+    write_png(CLOSE, 60, 60, ui_kit.button_body(60, 60, ui_kit.RED, "close", round_=True))
     os.makedirs(ROOT, exist_ok=True)
     for name, layout in LAYOUTS.items():
         with open(os.path.join(ROOT, name), "w", encoding="utf-8") as out:

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_level_content import write_png, write_text  # noqa: E402
+import ui_kit  # noqa: E402
 
 SHEET = "ui/social.plist"
 AVATARS = 200
@@ -104,10 +105,19 @@ def text(name, value, pos, size=26, colour=(60, 40, 20)):
             "textColor": list(colour)}
 
 
-def button(name, title, pos, size=(160, 64), colour=(255, 255, 255)):
-    return {"type": "Button", "name": name, "title": title, "titleFontSize": 26,
+BODIES = {"blue": ui_kit.BLUE, "green": ui_kit.GREEN, "red": ui_kit.RED, "orange": ui_kit.ORANGE}
+
+
+def write_bodies():
+    """The buttons' bodies, stretched to each button's size."""
+    for name, colour in BODIES.items():
+        write_png("ui/social_%s.png" % name, 160, 64, ui_kit.button_body(160, 64, colour))
+
+
+def button(name, title, pos, size=(160, 64), colour=(255, 255, 255), body="blue", font=26):
+    return {"type": "Button", "name": name, "title": title, "titleFontSize": font,
             "titleColor": list(colour), "size": list(size), "autoSize": False,
-            "position": list(pos)}
+            "position": list(pos), "image": "ui/social_%s.png" % body}
 
 
 def image(name, pos, frame=None, size=(48, 48), **extra):
@@ -146,9 +156,10 @@ def friend_score():
         text("number", "1", (18, 40), 28),
         image("Image_1", (50, 40), "cup_1.png", (36, 36)),
         image("fbAvatar", (96, 40), "av0.png", (44, 44)),
-        text("name", "", (170, 54), 20),
-        text("score", "0", (170, 22), 20),
-        button("btn_challenge", "VS", (258, 40), (50, 46), (200, 60, 40)),
+        # A name of 20 characters fits on the top line, over the score and the "VS" button.
+        text("name", "", (124, 60), 16) | {"anchor": [0, 0.5]},
+        text("score", "0", (124, 24), 20) | {"anchor": [0, 0.5]},
+        button("btn_challenge", "VS", (262, 26), (46, 36), body="red", font=20),
     ])
     list_view = {"type": "ListView", "name": "listView", "size": [290, 420],
                  "position": [5, 60], "direction": "vertical", "itemsMargin": 6,
@@ -156,7 +167,7 @@ def friend_score():
     login = panel("fbLogin", (300, 560), (-310, -280), colour=(200, 170, 120), children=[
         list_view,
         button("btn_global", "World", (78, 520), (140, 56)),
-        button("btn_friends", "Friends", (222, 520), (140, 56)),
+        button("btn_friends", "Friends", (222, 520), (140, 56), body="green"),
         panel("fb_info", (290, 420), (5, 60), colour=(240, 225, 190), visible=False, children=[
             text("lb_info", "Sign in to Facebook\nto see your friends", (145, 210), 20)]),
         row,
@@ -174,21 +185,24 @@ def challenge():
     board = panel("board", (700, 480), anchor=[0.5, 0.5], children=[
         panel("img_info", (660, 150), (20, 310), colour=(255, 250, 235), children=[
             image("img_avatar", (70, 75), "av0.png", (96, 96)),
-            text("lb_name", "", (260, 110)),
-            text("lb_no", "1", (160, 40)),
-            text("lb_level", "1", (330, 40)),
-            text("lb_score", "0", (520, 40)),
+            text("lb_name", "", (390, 115)),
+            text("lb_no_title", "Rank", (210, 72), 20),
+            text("lb_no", "1", (210, 40)),
+            text("lb_level_title", "Level", (390, 72), 20),
+            text("lb_level", "1", (390, 40)),
+            text("lb_score_title", "Score", (560, 72), 20),
+            text("lb_score", "0", (560, 40)),
         ]),
-        button("btn_rule", "?", (650, 440), (56, 56)),
-        button("btn_sub", "-", (200, 250), (70, 70)),
+        button("btn_rule", "?", (640, 270), (56, 56), body="orange", font=30),
+        button("btn_sub", "-", (200, 250), (70, 70), font=40),
         text("lb_coin", "0", (350, 250), 36),
-        button("btn_add", "+", (500, 250), (70, 70)),
+        button("btn_add", "+", (500, 250), (70, 70), font=40),
         panel("img_result", (500, 70), (100, 140), colour=(255, 250, 235), children=[
             text("lb_coinwin", "+ 0", (125, 35), 28, (40, 140, 40)),
             text("lb_coinlose", "- 0", (375, 35), 28, (180, 40, 40)),
         ]),
-        button("btn_ok", "Challenge", (350, 60), (240, 70)),
-        button("backBtn", "X", (680, 470), (56, 56)),
+        button("btn_ok", "Challenge", (350, 60), (240, 70), body="green"),
+        button("backBtn", "X", (670, 452), (56, 56), body="red", font=30),
     ])
     coin_bg = panel("coinBg", (200, 56), (-620, 290), colour=(90, 60, 30), children=[
         image("img_coin", (28, 28), "image_coin.png", (32, 32)),
@@ -202,7 +216,7 @@ def challenge():
         panel("board", (640, 420), (-320, -210), children=[
             text("lb_rules", "Beat your rival's score to win five times your bet.\n"
                  "Lose and the bet is gone. A draw gives the bet back.", (320, 240), 22)]),
-        button("btn_close", "X", (300, 190), (56, 56))]}
+        button("btn_close", "X", (290, 180), (56, 56), body="red", font=30)]}
     animations, tracks = pop("node")
     layout("cos/layer_challenge_info.csb", [cover(), rules], animations, tracks)
 
@@ -222,7 +236,7 @@ def challenge_result():
     board = panel("board", (720, 520), (-360, -260), children=[
         text("lb_ribbon", "Challenge", (360, 470), 40),
         side("Panel_1", 40), side("Panel_2", 380),
-        button("btn_replay", "Replay", (230, 40), (200, 64)),
+        button("btn_replay", "Replay", (230, 40), (200, 64), body="green"),
         button("backBtn", "Map", (490, 40), (200, 64)),
     ])
     coin_bg = panel("coinBg", (200, 56), (-620, 290), colour=(90, 60, 30), children=[
@@ -235,27 +249,29 @@ def challenge_result():
 def dialogs():
     name_box = {"type": "TextField", "name": "textbox", "placeholder": "Your name",
                 "maxLength": 20, "fontSize": 30, "position": [-40, 0],
-                "children": [text("lb_", "|", (0, 15), 30)]}
+                "children": [text("lb_", "|", (0, 15), 30) | {"visible": False}]}
     node = {"type": "Node", "name": "node", "children": [
         panel("board", (600, 320), (-300, -160)),
         text("lb_title", "Your name", (0, 110), 34),
+        panel("field", (320, 50), (-200, -25), colour=(70, 50, 30)),
         name_box,
-        button("btn_edit", "Edit", (200, 0), (110, 60)),
-        button("btn_close", "X", (280, 140), (56, 56))]}
+        button("btn_edit", "Edit", (200, 0), (110, 60), body="orange"),
+        button("btn_close", "X", (265, 125), (56, 56), body="red", font=30)]}
     animations, tracks = pop("node")
     layout("cos/ask_change_name.csb", [cover(), node], animations, tracks)
 
     node = {"type": "Node", "name": "node", "children": [
         panel("board", (600, 320), (-300, -160)),
         text("lb_title", "Invite your friends\nto play with you!", (0, 60), 30),
-        button("btn_login", "Invite", (0, -80), (220, 70)),
-        button("btn_close", "X", (280, 140), (56, 56))]}
+        button("btn_login", "Invite", (0, -80), (220, 70), body="green"),
+        button("btn_close", "X", (265, 125), (56, 56), body="red", font=30)]}
     animations, tracks = pop("node")
     layout("cos/ask_invite_facebook.csb", [cover(), node], animations, tracks)
 
 
 def main():
     write_sheet()
+    write_bodies()
     friend_score()
     challenge()
     challenge_result()

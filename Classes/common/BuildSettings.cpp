@@ -20,6 +20,8 @@ constexpr Setting kSettings[] = {
     {"texture_key", "PEBBLECREST_TEXTURE_KEY"},
 };
 
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string& chosenFile() {
     static std::string file;
     return file;
@@ -49,7 +51,7 @@ bool BuildSettings::parseTextureKey(const std::string& text, std::array<uint32_t
     return true;
 }
 
-void BuildSettings::set(const std::string& name, const std::string& value) {
+bool BuildSettings::set(const std::string& name, const std::string& value) {
     if (name == "facebook_app_id") {
         facebookAppId = value;
     } else if (name == "facebook_app_secret") {
@@ -62,8 +64,9 @@ void BuildSettings::set(const std::string& name, const std::string& value) {
             engine::logWarning("build settings: texture_key is not 32 hexadecimal digits");
         }
     } else {
-        engine::logWarning("build settings: unknown setting %s", name.c_str());
+        return false;
     }
+    return true;
 }
 
 BuildSettings BuildSettings::load(const std::string& file) {
@@ -71,6 +74,8 @@ BuildSettings BuildSettings::load(const std::string& file) {
     std::ifstream in(file);
     std::string line;
     for (int number = 1; in && std::getline(in, line); ++number) {
+        // Editors that save with a byte order mark put it before the first name.
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, kByteOrderMark.size());
         std::string text = trim(line);
         if (text.empty() || text[0] == '#') continue;
         size_t equals = text.find('=');
@@ -78,7 +83,9 @@ BuildSettings BuildSettings::load(const std::string& file) {
             engine::logWarning("build settings: line %d is not name = value", number);
             continue;
         }
-        settings.set(trim(text.substr(0, equals)), trim(text.substr(equals + 1)));
+        // A mistyped line may hold a secret on either side: only its number is named.
+        if (!settings.set(trim(text.substr(0, equals)), trim(text.substr(equals + 1))))
+            engine::logWarning("build settings: line %d names no known setting", number);
     }
     for (const Setting& setting : kSettings) {
         const char* value = std::getenv(setting.variable);

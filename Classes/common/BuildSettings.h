@@ -14,7 +14,8 @@
 //   texture_key           PEBBLECREST_TEXTURE_KEY           32 hexadecimal digits (128 bits)
 //
 // The environment wins over the file. A value left unset is empty (the key all zero): the
-// desktop's stand-ins accept that. Warnings name a setting, never its value.
+// desktop's stand-ins accept that. Warnings name a known setting or a line number, never what a
+// line holds. A byte order mark at the start of the file is skipped.
 struct BuildSettings {
     static constexpr const char* FILE_VARIABLE = "PEBBLECREST_BUILD_SETTINGS";
     static constexpr const char* DEFAULT_FILE = "build-settings.txt";
@@ -35,5 +36,5 @@ struct BuildSettings {
     static bool parseTextureKey(const std::string& text, std::array<uint32_t, 4>& parts);
 
 private:
-    void set(const std::string& name, const std::string& value);
+    bool set(const std::string& name, const std::string& value);  // false for an unknown name
 };

@@ -4,6 +4,7 @@
 #include "common/Timelines.h"
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
@@ -72,15 +73,25 @@ void LayerBonus::setCoin(int coins) {
 void LayerBonus::buyBtnCallback(engine::ui::Widget* button) {
     if (button) button->setEnabled(false);
     Sound::share()->PlaySoundEffect("buy_success");
-    UserData* data = UserData::share();
-    if (_reward == 50) data->saveRewardTime(LUNCH_SLOT, true);
-    if (_reward == 100) data->saveRewardTime(DINNER_SLOT, true);
-    data->setCoin(data->getCoin() + _reward);
-    // The coins and the claim are written together: a game killed after the claim must neither
-    // lose the coins nor offer the same time bonus again.
-    data->save();
-    engine::UserDefault::getInstance()->flush();
+    if (storeClaim()) {
+        UserData* data = UserData::share();
+        data->setCoin(data->getCoin() + _reward);
+        data->save();
+    }
     closeBtnCallBack(nullptr, engine::ui::Widget::TouchEventType::ENDED);
+}
+
+bool LayerBonus::storeClaim() {
+    // The claim reaches the disk before the coins do: a game killed between the two writes loses
+    // the bonus at worst, it never pays it twice. The flush also writes the day of play that
+    // making the popup recorded, which is what a return bonus is claimed by.
+    UserData* data = UserData::share();
+    const int slot = _reward == 50 ? LUNCH_SLOT : _reward == 100 ? DINNER_SLOT : 0;
+    if (slot) data->saveRewardTime(slot, true);
+    if (engine::UserDefault::getInstance()->flush()) return true;
+    if (slot) data->saveRewardTime(slot, false);  // offered again once the claim can be stored
+    engine::logError("bonus: the claim cannot be stored; nothing is paid");
+    return false;
 }
 
 void LayerBonus::closeBtnCallBack(engine::ui::Widget* sender,

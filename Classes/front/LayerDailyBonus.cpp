@@ -2,6 +2,7 @@
 
 #include "common/VisibleRect.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
@@ -91,12 +92,15 @@ void LayerDailyBonus::createDailyNode() {
             const int i = 5 * r + c;
             engine::Node* cell = engine::ui::cloneNodeTree(model);
             if (!cell) continue;
+            cell->setVisible(true);  // the layout keeps its model hidden
             cell->setPosition(engine::Vec2(120.0f * c, 480.0f - 120.0f * r));
             cell->setTag(i);
             setButtonAndValueByDay(cell, i + 1);
             if (i < n)
                 if (engine::Node* dark = cell->getChildByName("blackPanel")) dark->setVisible(true);
             if (i == n) {
+                // Today's cell wears its frame, claimable or taken.
+                if (engine::Node* mark = cell->getChildByName("today")) mark->setVisible(true);
                 if (claimable) {
                     if (_todayLabel) _todayLabel->setVisible(false);
                     if (_claimButton)
@@ -142,13 +146,17 @@ void LayerDailyBonus::claim(int index, engine::Node* cell) {
     if (_todayLabel) _todayLabel->setVisible(true);
     if (engine::Node* dark = cell->getChildByName("blackPanel")) dark->setVisible(true);
     _claimButton->setEnabled(false);
-    DailyEvents::getInstance()->setSignInBonusDayNumber(index + 1);
+    // The day's claim reaches the disk before its reward does: a game killed between the two
+    // writes loses the day's reward at worst, it never pays a day twice.
     DailyEvents::getInstance()->setDailySignInBonusDay();
+    DailyEvents::getInstance()->setSignInBonusDayNumber(index + 1);
     setSignInNumber(index + 1);
+    if (!engine::UserDefault::getInstance()->flush()) {
+        engine::logError("daily bonus: the claim cannot be stored; nothing is paid");
+        return;
+    }
     reward(index + 1);
-    // The day's claim is written with its reward, so a game killed now cannot pay it twice.
     UserData::share()->save();
-    engine::UserDefault::getInstance()->flush();
     GameAnalytics::addDesignEvent("DailyBonus", index);
 }
 

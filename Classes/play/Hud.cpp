@@ -16,6 +16,7 @@
 #include "play/WorldGame.h"
 #include "services/Factory.h"
 #include "services/UserData.h"
+#include "social/Avatar.h"
 
 namespace {
 
@@ -121,10 +122,13 @@ void Hud::setup() {
     setText(_avatar2->getChildByName("lb_score"), engine::valueAt(_challenge, "score").asString());
     if (auto* image = dynamic_cast<engine::ui::ImageView*>(_avatar2->getChildByName("img"))) {
         std::string avatar = engine::valueAt(_challenge, "ava").asString();
-        if (engine::FileUtils::getInstance()->isFileExist(avatar))
+        if (engine::FileUtils::getInstance()->isFileExist(avatar)) {
             image->loadTexture(avatar);
-        else
+        } else {
+            // The loading screen empties the frame cache before the run starts.
+            loadAvatarSheet();
             image->loadTexture(avatar, engine::ui::TextureResType::PLIST);
+        }
     }
     float barX = _scoreBar->getPositionX();
     _avatar2->setPositionX(barX + _scoreBar->getBoundingBox().size.width * k);

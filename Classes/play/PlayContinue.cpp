@@ -67,6 +67,10 @@ bool PlayContinue::init() {
     enableOrDisable(box, "invite_btn", _canInvited,
                     [this](engine::Ref* s, Type t) { cb_invite(s, t); });
     _buttons.bind(box, "buy_btn", [this](engine::Ref* s, Type t) { cb_buy(s, t); });
+    // Too few coins: the button stays touchable but looks disabled, so a player sees why a tap
+    // on it continues nothing.
+    if (auto* buy = dynamic_cast<engine::ui::Widget*>(box->getChildByName("buy_btn")))
+        buy->setBright(UserData::share()->getCoin() >= kPrice);
     _buttons.bind(box, "btn_close", [this](engine::Ref* s, Type t) { cb_close(s, t); });
     addLoopingSkeleton(box->getChildByName("spineNode"), "gohan_help");
     countdown = kOfferSeconds;

@@ -189,7 +189,8 @@ XMLElement* SaveXml::readDocument(bool* missing) {
 
 XMLElement* SaveXml::readOrStartDocument() {
     if (XMLElement* root = readDocument()) return root;
-    if (isXMLFileExist()) keepAsideUnreadableFile();
+    // A file that cannot be read is only ever replaced once a copy of it is kept.
+    if (isXMLFileExist() && !keepAsideUnreadableFile()) return nullptr;
     return startDocument();
 }
 
@@ -206,18 +207,14 @@ XMLElement* SaveXml::findElement(XMLElement* root, const std::string& key) {
     return it == c.first.end() ? nullptr : it->second;
 }
 
-void SaveXml::keepAsideUnreadableFile() {
-    auto* files = engine::FileUtils::getInstance();
-    std::string backup = _xmlfilePath + ".bak";
-    for (int n = 2; files->isFileExist(backup) && n < 1000; ++n) {
-        backup = _xmlfilePath + ".bak" + std::to_string(n);
-    }
-    if (files->renameFile(_xmlfilePath, backup)) {
-        engine::logError("the player-data file could not be read; kept aside as %s",
-                         backup.c_str());
-    } else {
+bool SaveXml::keepAsideUnreadableFile() {
+    std::string backup = engine::FileUtils::getInstance()->keepAside(_xmlfilePath);
+    if (backup.empty()) {
         engine::logError("the player-data file could not be read nor kept aside");
+        return false;
     }
+    engine::logError("the player-data file could not be read; kept aside as %s", backup.c_str());
+    return true;
 }
 
 bool SaveXml::isValidKey(const std::string& key) {
@@ -319,6 +316,7 @@ void SaveXml::flush() {}
 
 bool SaveXml::setStringsForKeys(const Values& values) {
     XMLElement* root = readOrStartDocument();
+    if (!root) return false;
     bool allKeysValid = true;
     for (const auto& [key, text] : values) {
         if (!isValidKey(key)) {

@@ -20,8 +20,9 @@ class XMLElement;
 // a file changed by anything else is read again. Every write replaces the whole file atomically
 // (temporary file, flush, rename, directory flush), so a crash leaves the old file or the new
 // one; a write that fails drops the copy, so what is read next is what the file holds. A file
-// that cannot be parsed is kept aside under a backup name and a fresh document is started, so
-// progress made afterwards is stored.
+// that cannot be parsed is kept aside under a backup name of its own (".bak", ".bak2", ...; an
+// earlier backup is never replaced) and a fresh document is started, so progress made
+// afterwards is stored.
 class SaveXml : private engine::Ref {
 public:
     using Values = std::vector<std::pair<std::string, std::string>>;
@@ -70,11 +71,13 @@ private:
     // process; null (logged) when the file cannot be read or has no root.
     // `missing`, when given, is set when there is no file; that is then not logged.
     static tinyxml2::XMLElement* readDocument(bool* missing = nullptr);
-    // As readDocument, but an unreadable file is kept aside and a fresh document started.
+    // As readDocument, but an unreadable file is kept aside and a fresh document started; null
+    // when such a file cannot be kept aside (it is then left as it is).
     static tinyxml2::XMLElement* readOrStartDocument();
     static tinyxml2::XMLElement* startDocument();
     static void setValueText(tinyxml2::XMLElement* element, const std::string& text);
-    static void keepAsideUnreadableFile();
+    // Moves the unreadable file to a backup name no earlier backup has; false when it stays.
+    static bool keepAsideUnreadableFile();
     // Writes the document in memory over the file; when that fails the copy is dropped.
     static bool saveDocument();
     // The first element named `key`, or null.

@@ -109,7 +109,7 @@ void AskChangeName::showStoredOrFetchedName() {
                 return it == row.end() ? std::string() : it->second;
             };
             std::string name = cleanDisplayName(column("name"));
-            if (name.empty()) name = "User" + cleanDisplayName(column("id"));
+            if (name.empty()) name = cleanDisplayName("User" + column("id"));
             UserData::share()->setNameFacebook(name);
             if (box) box->setString(name);
         });

@@ -332,7 +332,9 @@ void FriendScoreNode::bind(const GlobalRowBinding& binding, bool succeeded,
     }
     auto* challenge = binding.rowNode->getChildByName<engine::ui::Button*>("btn_challenge");
     if (!challenge) return;
-    challenge->setVisible(!binding.ownRow && _canChallenge);
+    // Rivals below the challenge ranks get no button: their popup could take no bet.
+    challenge->setVisible(!binding.ownRow && _canChallenge &&
+                          LayerChallenge::allowsRank(binding.rank));
     int rank = binding.rank;
     int score = binding.score;
     std::string name = binding.displayName;

@@ -41,6 +41,10 @@ void enable(engine::ui::Button* button, bool enabled) {
 }
 }  // namespace
 
+int LayerChallenge::stepForRank(int rank) {
+    return kStepBase - kStepPerRank * rank;
+}
+
 LayerChallenge* LayerChallenge::create() {
     return engine::createAutoreleased<LayerChallenge>();
 }
@@ -90,7 +94,7 @@ void LayerChallenge::setUpInfo(const std::string& avatar, const std::string& nam
     _acceptButton =
         bindButton("btn_ok", [this](engine::Ref* s, TouchEventType e) { buyBtnCallback(s, e); });
 
-    _step = kStepBase - kStepPerRank * rank;
+    _step = stepForRank(rank);
     _bet = _step;
     _betLabel = childAs<engine::ui::Text>(board, "lb_coin");
     _winLabel = childAs<engine::ui::Text>(board, "img_result/lb_coinwin");

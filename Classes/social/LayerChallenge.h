@@ -29,6 +29,11 @@ public:
     void buyBtnCallback(engine::Ref* sender, engine::ui::Widget::TouchEventType event);
     void closeBtnCallBack(engine::Ref* sender, engine::ui::Widget::TouchEventType event);
 
+    // The bet step against a rival of that rank; only ranks with a positive step can be
+    // challenged (1 to 5).
+    static int stepForRank(int rank);
+    static bool allowsRank(int rank) { return rank >= 1 && stepForRank(rank) > 0; }
+
     int getBet() const { return _bet; }
     int getStep() const { return _step; }
 

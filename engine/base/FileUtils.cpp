@@ -67,6 +67,25 @@ bool writeAll(int fd, const char* bytes, size_t size) {
     return true;
 }
 
+// The directory made absolute against the working directory, without "." or ".." parts.
+std::string absoluteDirectory(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    return error ? dir : absolute.lexically_normal().string();
+}
+
+// Renames without ever replacing `to`; false with errno EEXIST when `to` exists.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link cannot replace anything either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 void syncDirectory(const std::string& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -122,14 +141,24 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 std::string FileUtils::resolveSearchPath(const std::string& path) const {
-    return isAbsolutePath(path) ? path : joinPath(_root, path);
+    if (isAbsolutePath(path)) return path;
+    // A relative search path stays inside the resource tree: one that climbs out of it (a
+    // "../../x" meant for another layout of folders) is not searched, so nothing beside the
+    // tree can stand in for the bundled files.
+    namespace fs = std::filesystem;
+    const fs::path root = _root.empty() ? fs::path(".") : fs::path(_root);
+    const fs::path inside = (root / path).lexically_normal().lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") return "";
+    return joinPath(_root, inside.string());
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
     if (isAbsolutePath(filename)) return regularFileExists(filename) ? filename : "";
     for (const std::string& dir : _searchPaths) {
-        std::string candidate = joinPath(resolveSearchPath(dir), filename);
+        std::string resolved = resolveSearchPath(dir);
+        if (resolved.empty()) continue;
+        std::string candidate = joinPath(resolved, filename);
         if (regularFileExists(candidate)) return candidate;
     }
     std::string candidate = joinPath(_root.empty() ? "." : _root, filename);
@@ -196,6 +225,7 @@ std::string FileUtils::getWritablePath() const {
                     : joinPath(std::getenv("HOME") ? std::getenv("HOME") : "/tmp", ".local/share");
             _writablePath = joinPath(base, "pebblecrest");
         }
+        _writablePath = absoluteDirectory(_writablePath);
     }
     if (_writablePath.back() != '/') _writablePath += '/';
     const_cast<FileUtils*>(this)->createDirectory(_writablePath);
@@ -207,7 +237,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    _writablePath = dir;
+    _writablePath = absoluteDirectory(dir);
     _writableTidied = false;
 }
 
@@ -267,6 +297,19 @@ bool FileUtils::removeFile(const std::string& fullPath) {
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string FileUtils::keepAside(const std::string& fullPath) {
+    const std::string base = fullPath + ".bak";
+    for (int n = 1; n < 100000; ++n) {
+        std::string backup = n == 1 ? base : base + std::to_string(n);
+        if (renameNoReplace(fullPath, backup)) {
+            syncDirectory(directoryOf(fullPath));
+            return backup;
+        }
+        if (errno != EEXIST) break;
+    }
+    return "";
 }
 
 long FileUtils::getFileSize(const std::string& fullPath) const {

@@ -11,7 +11,8 @@ using Data = std::vector<uint8_t>;
 // Resource lookup and the writable directory.
 // Lookup: an absolute path is taken as it is; a relative one is tried under each search path in
 // order, then under the resource root itself, which is always searched last. Relative search
-// paths resolve against the resource root.
+// paths resolve against the resource root and must stay inside it: one whose ".." parts lead
+// out of the root is skipped. An absolute search path is searched as given.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -32,7 +33,10 @@ public:
     Data getDataFromFile(const std::string& filename) const;             // empty when missing
     bool readFile(const std::string& filename, std::string& out) const;  // false when missing
 
-    // The writable directory, always ending in "/"; created on first use. The first use also
+    // The writable directory, always absolute and ending in "/"; created on first use. A
+    // relative directory (given here or in the environment) is taken from the working directory
+    // at the moment it is first set or read, and kept as that absolute path, so files written
+    // there are read back from the same place whatever the resource root. The first use also
     // removes what interrupted saves left behind: files ending in `TEMPORARY_SUFFIX` in the
     // directory and in its folders one level down.
     std::string getWritablePath() const;
@@ -46,6 +50,10 @@ public:
     bool writeDataToFile(const Data& data, const std::string& fullPath);
     bool removeFile(const std::string& fullPath);
     bool renameFile(const std::string& from, const std::string& to);
+    // Moves a file that cannot be read out of the way, to the first free name of
+    // `fullPath` + ".bak", ".bak2", ".bak3" and so on: a copy kept aside earlier is never
+    // replaced. The name it now has, or "" when it could not be moved (it then stays as it is).
+    std::string keepAside(const std::string& fullPath);
     bool createDirectory(const std::string& path);
     long getFileSize(const std::string& fullPath) const;  // -1 when missing
 

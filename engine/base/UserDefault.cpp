@@ -82,13 +82,14 @@ void UserDefault::load() {
     std::string path = filePath();
     if (FileUtils::getInstance()->getFileSize(path) < 0) return;
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        logError("settings file is unreadable, starting empty: %s", doc.ErrorName());
+    const tinyxml2::XMLElement* root = nullptr;
+    if (doc.LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS)
+        root = doc.FirstChildElement("settings");
+    if (!root) {
+        keepAsideUnreadableFile(doc.Error() ? doc.ErrorName() : "no settings element");
         return;
     }
-    const tinyxml2::XMLElement* root = doc.FirstChildElement("settings");
-    for (auto* e = root ? root->FirstChildElement("entry") : nullptr; e;
-         e = e->NextSiblingElement("entry")) {
+    for (auto* e = root->FirstChildElement("entry"); e; e = e->NextSiblingElement("entry")) {
         const char* key = e->Attribute("key");
         const char* type = e->Attribute("type");
         if (!key) continue;
@@ -96,6 +97,21 @@ void UserDefault::load() {
         if (e->Attribute("encoding", "hex")) text = fromHex(text);
         _values[key] = Entry{type ? type : "string", std::move(text)};
     }
+}
+
+void UserDefault::keepAsideUnreadableFile(const char* reason) {
+    std::string backup = FileUtils::getInstance()->keepAside(filePath());
+    if (backup.empty()) {
+        // Writing over it would lose whatever it still holds: this run stores no settings.
+        _fileLeftUnread = true;
+        logError(
+            "settings file is unreadable (%s) and cannot be kept aside; settings are not "
+            "stored in this run",
+            reason);
+        return;
+    }
+    logError("settings file is unreadable (%s), starting empty; kept aside as %s", reason,
+             backup.c_str());
 }
 
 const UserDefault::Entry* UserDefault::find(const std::string& key) const {
@@ -156,6 +172,7 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 
 bool UserDefault::flush() {
     if (!_dirty) return true;
+    if (_fileLeftUnread) return false;
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewDeclaration());
     tinyxml2::XMLElement* root = doc.NewElement("settings");

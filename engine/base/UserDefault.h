@@ -8,7 +8,9 @@ namespace engine {
 // writable directory. Keys are stored as attribute values (some begin with a digit, so they can
 // never be element names); a text XML would not keep as it is (blanks only, control characters)
 // is stored as hexadecimal bytes under encoding="hex". `flush` writes the file atomically; values
-// set without a flush are written when the process ends normally.
+// set without a flush are written when the process ends normally. A file that cannot be read is
+// kept aside under a backup name of its own (".bak", ".bak2", ...) before the store starts empty,
+// so the first flush never writes over what it held.
 class UserDefault {
 public:
     static UserDefault* getInstance();
@@ -40,11 +42,13 @@ private:
         std::string text;
     };
     void load();
+    void keepAsideUnreadableFile(const char* reason);
     void set(const std::string& key, const char* type, std::string text);
     const Entry* find(const std::string& key) const;
 
     std::map<std::string, Entry> _values;
     bool _dirty = false;
+    bool _fileLeftUnread = false;  // an unreadable file that could not be moved: never written
 };
 
 }  // namespace engine

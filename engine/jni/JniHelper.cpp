@@ -10,6 +10,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+JavaStandIn* standInInstalled = nullptr;
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -97,6 +99,21 @@ bool JniHelper::clearException(JNIEnv* env, const char* where) {
     env->DeleteLocalRef(cls);
     env->DeleteLocalRef(thrown);
     logWarning("jni: %s in %s", name.c_str(), where);
+    return true;
+}
+
+void JniHelper::setStandIn(JavaStandIn* standIn) {
+    standInInstalled = standIn;
+}
+
+bool JniHelper::askStandIn(const char* className, const char* methodName, const std::string& text,
+                           Result& result) {
+    if (!standInInstalled || Jvm::env()) return false;
+    bool answer = false;
+    if (!standInInstalled->answer(className, methodName, text, answer)) return false;
+    result = Result{};
+    result.called = true;
+    result.z = answer ? JNI_TRUE : JNI_FALSE;
     return true;
 }
 

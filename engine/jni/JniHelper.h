@@ -2,9 +2,22 @@
 #include <jni.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
+
+// Answers calls into the app's Java part while no JVM runs: the headless tools put one in place
+// for the few Java services they need (a rewarded video that is always ready, say). Without one,
+// or for a call it does not answer, a call without a JVM reads as missing.
+class JavaStandIn {
+public:
+    virtual ~JavaStandIn() = default;
+    // A static call of `className`.`methodName` with `text` its first text argument ("" when it
+    // has none); true when answered, `result` then being what a boolean method returns.
+    virtual bool answer(const std::string& className, const std::string& methodName,
+                        const std::string& text, bool& result) = 0;
+};
 
 // A static Java method found by `JniHelper::getStaticMethodInfo`. `classID` is a local
 // reference that the caller releases (`env->DeleteLocalRef(info.classID)`).
@@ -51,6 +64,9 @@ public:
     // Clears a pending exception, logging its class; true when there was one.
     static bool clearException(JNIEnv* env, const char* where);
 
+    // Consulted only while no JVM runs; not owned, null removes it.
+    static void setStandIn(JavaStandIn* standIn);
+
 private:
     enum class Kind { VOID, BOOLEAN, INT, OBJECT };
     // Arguments converted for one call; owns the local references it made.
@@ -88,11 +104,29 @@ private:
     template <typename... Args>
     static Result call(Kind kind, const char* className, const char* methodName,
                        const char* signature, const Args&... args);
+    // The stand-in's answer; false when there is a JVM, no stand-in, or no answer.
+    static bool askStandIn(const char* className, const char* methodName, const std::string& text,
+                           Result& result);
+    static std::string firstText() { return ""; }
+    static std::string textOf(const char* text) { return text ? text : ""; }
+    static std::string textOf(const std::string& text) { return text; }
+    template <typename First, typename... Rest>
+    static std::string firstText(const First& first, const Rest&... rest);
 };
+
+template <typename First, typename... Rest>
+std::string JniHelper::firstText(const First& first, const Rest&... rest) {
+    if constexpr (std::is_convertible_v<const First&, std::string>)
+        return textOf(first);
+    else
+        return firstText(rest...);
+}
 
 template <typename... Args>
 JniHelper::Result JniHelper::call(Kind kind, const char* className, const char* methodName,
                                   const char* signature, const Args&... args) {
+    Result answered;
+    if (askStandIn(className, methodName, firstText(args...), answered)) return answered;
     JniMethodInfo info;
     if (!getStaticMethodInfo(info, className, methodName, signature)) return Result{};
     Arguments converted(info.env);

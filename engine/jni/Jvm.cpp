@@ -14,6 +14,7 @@
 namespace {
 
 const char* const kGameThreadClass = "com/pebblecrest/platform/GameThread";
+const char* const kWarmUpClass = "com/pebblecrest/platform/WarmUp";
 constexpr size_t kMaxKeptOutput = 64 * 1024;
 
 struct JvmState {
@@ -101,6 +102,10 @@ bool Jvm::start(const JvmOptions& options) {
     if (!options.dataDir.empty())
         JniHelper::callStaticVoidMethod("com/pebblecrest/platform/Device", "setDataDir",
                                         "(Ljava/lang/String;)V", options.dataDir);
+    // What the Java part does the first time (classes read, the secure random source seeded)
+    // happens here, before the first frame, rather than inside a frame of play.
+    if (!JniHelper::callStaticVoidMethod(kWarmUpClass, "run", "()V"))
+        logWarning("jvm: the Java part did not warm up");
     logInfo("jvm: started");
     return true;
 }

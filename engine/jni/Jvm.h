@@ -26,7 +26,9 @@ struct JvmOptions {
 // environment, and every lookup of the JNI helper answers as missing.
 class Jvm {
 public:
-    // Starts the JVM once per process; false when it cannot be started (or was already).
+    // Starts the JVM once per process; false when it cannot be started (or was already). Before
+    // it returns, the Java part has been handed the data directory and has warmed up
+    // (com/pebblecrest/platform/WarmUp), so no first call of a kind costs a frame of play.
     static bool start(const JvmOptions& options);
     static bool isRunning();
     static JavaVM* vm();

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 #include "engine/base/FileUtils.h"
+#include "engine/base/Image.h"
 #include "engine/base/Log.h"
 #include "engine/tmx/TmxDecode.h"
 #include "engine/tmx/TmxMap.h"
@@ -230,6 +232,19 @@ std::string resolveAgainst(const std::string& baseDir, const std::string& name) 
     return out;
 }
 
+// The size a PNG's header gives, read without the rest of the file.
+bool readPictureSize(const std::string& picture, Size& size) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(picture);
+    if (full.empty()) return false;
+    uint8_t header[24] = {};
+    std::ifstream in(full, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    int width = 0, height = 0;
+    if (!Image::readPngSize(header, sizeof header, width, height)) return false;
+    size = Size(float(width), float(height));
+    return true;
+}
+
 // Parses an XML file the map names; logs and gives false when it is missing or not XML.
 bool loadDocument(const std::string& mapPath, const char* what, const std::string& path,
                   xml_document& document) {
@@ -281,6 +296,9 @@ bool readTilesetBody(xml_node element, const std::string& baseDir, const std::st
     }
     out.imagePath = resolveAgainst(baseDir, attributeText(image, "source"));
     out.imageSize = Size(attributeFloat(image, "width"), attributeFloat(image, "height"));
+    // Older editors write the picture without its size: its PNG header holds it.
+    if (out.imageSize.width <= 0 || out.imageSize.height <= 0)
+        readPictureSize(out.imagePath, out.imageSize);
     // Files from older editors leave out the counts; the picture's size gives them.
     const float inner = 2.0f * float(out.margin) - float(out.spacing);
     if (out.columns <= 0) {

@@ -102,19 +102,28 @@ void Button::copySpecialProperties(const Widget* model) {
 }
 
 void Button::draw(Renderer& renderer, const DrawState& state) {
-    // The look of the moment: disabled, pressed while the finger is on it, else normal; a look
-    // the button has no picture for shows the normal one.
+    // The look of the moment: disabled (or dimmed with `setBright(false)`), pressed while the
+    // finger is on it, else normal. A dim button without a disabled picture shows its normal
+    // one greyed and faded, so it never looks like one that can be pressed; a pressed look the
+    // button has no picture for shows the normal one.
+    const bool dim = !_enabled || !_bright;
     const Picture* look = &_normal;
-    if (!_enabled && !_disabled.name.empty())
+    if (dim && !_disabled.name.empty())
         look = &_disabled;
-    else if (_enabled && _highlighted && !_pressed.name.empty())
+    else if (!dim && _highlighted && !_pressed.name.empty())
         look = &_pressed;
+    DrawState shown = state;
+    if (dim && look != &_disabled) {
+        shown.color = Color3B(uint8_t(state.color.r / 2 + 40), uint8_t(state.color.g / 2 + 40),
+                              uint8_t(state.color.b / 2 + 40));
+        shown.opacity = state.opacity * 0.55f;
+    }
     PictureRegion picture = PictureRegion::find(look->name, look->type == TextureResType::PLIST);
     Rect box(Vec2::ZERO, _contentSize);
     if (_scale9)
-        renderer.drawNineSlice(state, picture, box, Rect());
+        renderer.drawNineSlice(shown, picture, box, Rect());
     else
-        renderer.drawPicture(state, picture, box);
+        renderer.drawPicture(shown, picture, box);
     if (_title->getString().empty()) return;
     TextStyle style;
     style.font = _title->getSystemFontName();
@@ -122,7 +131,7 @@ void Button::draw(Renderer& renderer, const DrawState& state) {
     style.hAlign = TextHAlignment::CENTER;
     style.vAlign = TextVAlignment::CENTER;
     style.color = _title->getTextColor();
-    renderer.drawText(state, _title->getString(), style, _contentSize);
+    renderer.drawText(shown, _title->getString(), style, _contentSize);
 }
 
 }  // namespace engine::ui

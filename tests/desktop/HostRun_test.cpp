@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,4 +73,32 @@ TEST_F(HostRunTest, ALevelWonFromTheMapOpensTheNextAndTheMusicSwitchOutlivesARes
         << again;
     EXPECT_NE(won.find("bg_music_menu"), std::string::npos);
     EXPECT_EQ(again.find("bg_music_menu"), std::string::npos) << again;
+}
+
+// A writable directory given relative to where the game is started: the won level's result is
+// found by every later start, and no start takes the save for unreadable.
+TEST_F(HostRunTest, ARelativeWritableDirectoryKeepsAWonLevelOverThreeStarts) {
+    const std::string work = writableDir() + "work";
+    std::filesystem::create_directories(work);
+    const std::vector<std::string> start = {"--writable", "data", "--no-jvm", "--level", "1"};
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = start;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return runHost(arguments, {}, work);
+    };
+
+    std::string won = run({"--taps", fixturesDir() + "/level/taps/lv_1.txt", "--seconds", "21"});
+    const std::string complete = "level: level 1 complete, score ";
+    size_t at = won.find(complete);
+    ASSERT_NE(at, std::string::npos) << won;
+    int score = std::atoi(won.c_str() + at + complete.size());
+    ASSERT_GT(score, 0);
+
+    for (int again = 2; again <= 3; ++again) {
+        SCOPED_TRACE(again);
+        std::string log = run({"--seconds", "0.1"});
+        EXPECT_TRUE(inOrder(log, {"host: stored for level 1: best " + std::to_string(score) +
+                                  ", stars [\"enable\",\"enable\",\"enable\"], highest level 1"}));
+        EXPECT_EQ(log.find("could not be read"), std::string::npos) << log;
+    }
 }

@@ -165,6 +165,31 @@ TEST_F(JavaPartTest, TheDeviceIdIsMadeOncePerInstallAndStored) {
     EXPECT_EQ(deviceId(), "734662");
 }
 
+// The first advert, upload and report of a run meet a Java part that has loaded everything
+// they need when it started: no class is read from the jar or the runtime inside a frame.
+TEST_F(JavaPartTest, TheFirstCallsOfARunLoadNoClass) {
+    auto loaded = [] { return JniHelper::callStaticIntMethod(kHooks, "loadedClasses", "()I"); };
+    loaded();  // the hook's own classes
+    std::vector<Value>& dismissed = collect("interstitialDidDismissScreenComplete");
+    const int before = loaded();
+    ASSERT_GT(before, 0);
+
+    // What the level complete screen asks for, in its order, then the reports of later frames.
+    EXPECT_FALSE(intersReady());
+    sendMessageWithParams("loadAdmobInters", Value(ValueMap{{"intersId", Value("i")}}));
+    sendMessageWithParams("showAdmobInters", Value());
+    sendMessageWithParams("showAdmobBanner", Value());
+    EXPECT_EQ(deviceId().size(), 36u);  // made and stored: a new install
+    frames(1);
+    EXPECT_TRUE(intersReady());
+    sendMessageWithParams("showAdmobInters", Value());
+    sendMessageWithParams("loadAdmobReward", Value());
+    frames(1);
+    EXPECT_EQ(dismissed.size(), 1u);
+    EXPECT_TRUE(rewardReady());
+    EXPECT_EQ(loaded(), before);
+}
+
 TEST_F(JavaPartTest, DeviceQuestionsAnswerWhatTheHooksSet) {
     const char* installed = "(Ljava/lang/String;)Z";
     EXPECT_FALSE(JniHelper::callStaticBooleanMethod(kUtils, "isAppInstalled", installed,

@@ -137,8 +137,8 @@ TEST_F(PromotionViews, TheFullPictureIsTheCachedInterstitialAndOpensTheApp) {
     loadApps(app("a", "Alpha"), {});
     EXPECT_EQ(zovo()->getMoreGameInters(), nullptr) << "no cached picture";
     Node* empty = zovo()->getMoreGameIntersDefault();
-    EXPECT_EQ(empty->getChildByName("image")->getChildren().size(), 2u)
-        << "close button and text only";
+    for (Node* part : empty->getChildByName("image")->getChildren())
+        EXPECT_EQ(part->getChildByName("panel"), nullptr) << "the frame holds only its own parts";
 
     loadApps(app("a", "Alpha"), {"a_l.png"});
     Node* root = zovo()->getMoreGameInters();

@@ -1,9 +1,14 @@
 // The score server in this process on 127.0.0.1, asked with a plain HTTP client.
 #include "scoreserver/ScoreServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <rapidjson/document.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -73,6 +78,26 @@ protected:
     std::pair<int, std::string> get(const std::string& resource, const std::string& query) {
         auto res = client->Get(path(resource, query).c_str());
         return res ? std::make_pair(res->status, res->body) : std::make_pair(-1, std::string());
+    }
+    // The whole answer to `request` sent as it stands on a connection of its own.
+    std::string raw(const std::string& request) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(server->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval limit{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        std::string answer;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                answer.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        return answer;
     }
     std::vector<Row> read(const std::string& resource, const std::string& query) {
         auto [status, body] = get(resource, query);
@@ -275,6 +300,151 @@ TEST_F(ScoreServerTest, ItListensOnLoopbackOnly) {
     EXPECT_FALSE(other.start({(dir / "other.db").string(), "", kKey}, server->port(), error));
     EXPECT_FALSE(other.start({(dir / "other.db").string(), "", ""}, 0, error));
     EXPECT_EQ(error, "no api key configured");
+}
+
+// Every refusal names itself in one line, and the key is looked at before anything else.
+TEST_F(ScoreServerTest, RefusalsCarryTheirText) {
+    struct Case {
+        const char* what;
+        std::string method, target, body, type;
+        int status;
+        std::string text;
+    };
+    const std::string complete = "/getapi/complete/?api_key=" + kKey;
+    const std::string member = "/getapi/member/?api_key=" + kKey;
+    const std::string form = "application/x-www-form-urlencoded";
+    const std::string over(ScoreServer::MAX_BODY_BYTES + 1, 'x');
+    const Case cases[] = {
+        {"the type twice", "POST", complete + "&type=append&type=append&fbid=1", "level=1&score=1",
+         form, 400, "\"type\" given twice"},
+        {"a body over the cap", "POST", complete + "&type=append&fbid=1", over, "text/plain", 413,
+         "the body is too large"},
+        {"a form body over the cap", "POST", complete + "&type=append&fbid=1", over, form, 413,
+         "the body is too large"},
+        {"an address over 8 KiB", "GET", complete + "&type=get&fbid=" + std::string(9000, 'a'), "",
+         "", 414, "the address is too long"},
+        {"complete takes no update", "POST", complete + "&type=update&fbid=1", "level=1&score=1",
+         form, 400, "type \"update\" does not fit POST here"},
+        {"member takes no drop", "POST", member + "&type=drop&fbid=1", "name=a", form, 400,
+         "type \"drop\" does not fit POST here"},
+        {"a write by GET", "GET", member + "&type=update&fbid=1", "", "", 400,
+         "type \"update\" does not fit GET here"},
+        {"a name that is not UTF-8", "POST", member + "&type=update&fbid=1", "name=%FF%FE", form,
+         400, "\"name\" is not UTF-8"},
+        {"an overlong slash", "POST", member + "&type=update&fbid=1", "name=%C0%AF", form, 400,
+         "\"name\" is not UTF-8"},
+        {"a surrogate", "POST", member + "&type=update&fbid=1", "name=a%ED%A0%80", form, 400,
+         "\"name\" is not UTF-8"},
+        {"a cut sequence", "POST", member + "&type=update&fbid=1", "name=%E2%82", form, 400,
+         "\"name\" is not UTF-8"},
+        {"an id that is not UTF-8", "GET", complete + "&type=get&fbid=%FF", "", "", 400,
+         "a player id that is not UTF-8"},
+        {"a Facebook id that is not UTF-8", "POST", member + "&type=update&fbid=1", "fbid=%80",
+         form, 400, "a player id that is not UTF-8"},
+        {"a field name of two lines", "POST", member + "&type=update&fbid=1", "a%0Ab=1", form, 400,
+         "unknown field \"a?b\""},
+        {"an unknown resource", "GET", "/getapi/other/?api_key=" + kKey, "", "", 404,
+         "no such resource"},
+        {"no such page", "GET", "/other", "", "", 404, "no such resource"},
+        // The key first: nothing else of these is looked at.
+        {"no key and a bad id", "GET", "/getapi/complete/?type=get&fbid=%FF", "", "", 403,
+         "no api key"},
+        {"a wrong key and a bad type", "POST", "/getapi/complete/?api_key=nope&type=update&fbid=1",
+         "level=1&score=1", form, 403, "wrong api key"},
+        {"a wrong key and a broken escape", "GET",
+         "/getapi/complete/?api_key=nope&type=get&fbid=%G1", "", "", 403, "wrong api key"},
+        {"a wrong key and a body over the cap", "POST",
+         "/getapi/complete/?api_key=nope&type=append&fbid=1", over, form, 403, "wrong api key"},
+        {"a key that is a broken escape", "GET", "/getapi/complete/?type=get&fbid=1&api_key=%4", "",
+         "", 403, "wrong api key"},
+    };
+    for (const Case& c : cases) {
+        auto res = c.method == "GET" ? client->Get(c.target.c_str())
+                                     : client->Post(c.target.c_str(), c.body, c.type.c_str());
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what;
+        EXPECT_EQ(res->body, "error: " + c.text + "\n") << c.what;
+    }
+    // Requests whose end cannot be told are refused before they reach the routes.
+    const std::string head = "POST " + complete + "&type=append&fbid=1 HTTP/1.1\r\nHost: x\r\n";
+    const std::pair<std::string, std::string> framing[] = {
+        {head + "Transfer-Encoding: chunked\r\n\r\n5\r\nlevel\r\n0\r\n\r\n", "411 Length Required"},
+        {head + "Content-Length: 3\r\nContent-Length: 15\r\n\r\nlevel=1&score=1",
+         "400 Bad Request"},
+        {head + "Content-Length: 0x10\r\n\r\n", "400 Bad Request"},
+    };
+    for (const auto& [request, status] : framing) {
+        std::string answer = raw(request);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 " + status + "\r\n", 0), 0u) << answer;
+        EXPECT_NE(answer.find("\r\n\r\nerror: "), std::string::npos) << answer;
+    }
+    EXPECT_TRUE(read("complete", "type=get&fbid=all").empty());
+    EXPECT_TRUE(read("member", "type=get&fbid=1").empty());
+}
+
+// Whether `body` is JSON whose every text is valid UTF-8.
+bool isStrictJson(const std::string& body) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(body.c_str(), body.size());
+    return !doc.HasParseError();
+}
+
+TEST_F(ScoreServerTest, EveryReplyIsValidJsonWhateverTheDatabaseHolds) {
+    // Texts of every script are kept as they came.
+    const std::string names = "%C3%A9t%C3%A9+%E2%82%AC+%F0%9F%8E%AE";
+    ASSERT_EQ(post("member", "type=update&fbid=dev-1", "name=" + names).first, 200);
+    EXPECT_EQ(read("member", "type=get&fbid=dev-1").at(0)["name"],
+              "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE");
+    // Rows that came in before texts were checked.
+    server->stop();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "scores.db").string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "INSERT INTO members(player, fbid, name) VALUES"
+                     " (CAST(X'6F6C64FF' AS TEXT), CAST(X'FE' AS TEXT), CAST(X'FFFE' AS TEXT));"
+                     "INSERT INTO games(player, level, score) VALUES"
+                     " (CAST(X'6F6C64FF' AS TEXT), 1, 10);",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    start();
+    upload("501", 1, 5);
+    for (const std::string query :
+         {"type=get&fbid=all&level=1", "type=get&fbid=all", "type=get&fbid[]=501&fbid[]=old%FF"}) {
+        auto [status, body] = get("complete", query);
+        EXPECT_EQ(status, query.find("%FF") == std::string::npos ? 200 : 400) << query;
+        if (status == 200) {
+            EXPECT_TRUE(isStrictJson(body)) << query << ": " << body;
+            EXPECT_EQ(rowsOf(body).size(), 2u) << query;
+        }
+    }
+    auto [status, body] = get("member", "type=get&fbid=dev-1");
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(isStrictJson(body));
+    std::vector<Row> top = rowsOf(get("complete", "type=get&fbid=all&level=1").second);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]["fbid"], "old\xEF\xBF\xBD");
+    EXPECT_EQ(top[0]["name"], "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST_F(ScoreServerTest, PicturesOverTheGamesCapAreRefused) {
+    const std::string largest(ScoreServer::MAX_PICTURE_BYTES, 'p');
+    std::ofstream(dir / "pictures" / "7.png", std::ios::binary) << largest;
+    std::ofstream(dir / "pictures" / "8.png", std::ios::binary) << largest << 'p';
+    fs::create_directory(dir / "pictures" / "9.png");
+    auto fits = client->Get("/pictures/7/picture");
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(fits->status, 200);
+    EXPECT_EQ(fits->body.size(), largest.size());
+    auto over = client->Get("/pictures/8/picture");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->status, 500);
+    EXPECT_EQ(over->body, "error: the picture is larger than 2 MiB\n");
+    auto folder = client->Get("/pictures/9/picture");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->status, 404);
+    EXPECT_EQ(folder->body, "error: no such picture\n");
 }
 
 }  // namespace

@@ -11,8 +11,10 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 std::string runHost(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment) {
+                    const std::vector<std::string>& environment,
+                    const std::string& workingDirectory) {
     std::string command = "env";
+    if (!workingDirectory.empty()) command += " --chdir=" + quoted(workingDirectory);
     for (const std::string& variable : environment) command += " " + quoted(variable);
     command += " " + quoted(PC_HOST_PATH) + " --resources " + quoted(PC_SOURCE_DIR "/Resources");
     for (const std::string& argument : arguments) command += " " + quoted(argument);

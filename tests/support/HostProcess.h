@@ -5,9 +5,11 @@
 #include <vector>
 
 // Runs the desktop host on the bundled content, with `environment` ("NAME=value") added to its
-// own, and answers what it printed (standard output and errors).
+// own, in `workingDirectory` (when given), and answers what it printed (standard output and
+// errors).
 std::string runHost(const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {},
+                    const std::string& workingDirectory = "");
 
 // Whether the lines appear in the output in this order; a failure names the first one missing,
 // or out of order, and shows the start of the output.

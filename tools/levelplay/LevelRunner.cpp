@@ -11,8 +11,10 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/tmx/TmxMap.h"
+#include "levelplay/ContinueOffer.h"
 #include "play/Enemy.h"
 #include "play/GameLayer.h"
 #include "play/Hud.h"
@@ -27,6 +29,9 @@
 namespace {
 
 const engine::Vec2 kTapPoint(640, 300);
+const int kOfferTouch = 2;         // a finger of its own for the offer's buttons
+const int kOfferTries = 5;         // taps on the offer before giving up
+const int kOfferWaitFrames = 120;  // frames a tap on the offer may take to go on
 
 bool isDeadly(const std::string& kind) {
     return kind.rfind("die", 0) == 0;
@@ -93,25 +98,48 @@ void LevelRunner::resetRun(int startScore) {
     _lastScore = startScore;
 }
 
-void LevelRunner::start(int level) {
+void LevelRunner::releaseFinger() {
     if (_fingerDown) engine::Director::getInstance()->queueTouchEnded(1, kTapPoint);
+    _fingerDown = false;
+}
+
+void LevelRunner::start(int level) {
+    releaseFinger();
     _layer = makeLayer();
     _layer->newGame(level, 0, {}, {}, engine::Rect::ZERO);
     resetRun(0);
 }
 
+GameLayer* LevelRunner::runningLayer() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? dynamic_cast<GameLayer*>(scene->getChildByName("GameLayer")) : nullptr;
+}
+
 bool LevelRunner::takeContinue() {
-    WorldGame* old = world();
-    if (outcome() != Outcome::CONTINUE || !old) return false;
-    const int level = old->getLevelMap(), score = old->getScoreSavePoint();
-    const ChallengeMap challenge = hud()->getChalenge();
-    const std::vector<std::string> stars = old->getStarSavePoint();
-    const engine::Rect checkpoint = old->getRectSavePoint();
-    if (_fingerDown) engine::Director::getInstance()->queueTouchEnded(1, kTapPoint);
-    _layer = makeLayer();
-    _layer->newGame(level, score, challenge, stars, checkpoint);
-    resetRun(score);
-    return true;
+    if (outcome() != Outcome::CONTINUE || !world()) return false;
+    const int score = world()->getScoreSavePoint();
+    releaseFinger();
+    auto* director = engine::Director::getInstance();
+    GameLayer* old = _layer;
+    for (int i = 0; i < kOfferLookFrames; ++i) director->mainLoop(1.0f / 60.0f);
+    for (int tries = 0; tries < kOfferTries; ++tries) {
+        ContinueTap tap;
+        if (!findContinueTap(director->getRunningScene(), tap)) return false;
+        director->queueTouchBegan(kOfferTouch, tap.point);
+        director->mainLoop(1.0f / 60.0f);
+        director->queueTouchEnded(kOfferTouch, tap.point);
+        for (int i = 0; i < kOfferWaitFrames; ++i) {
+            director->mainLoop(1.0f / 60.0f);
+            GameLayer* now = runningLayer();
+            if (now && now != old) {
+                _layer = now;
+                resetRun(score);
+                _frame = 1;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 WorldGame* LevelRunner::world() const {
@@ -154,12 +182,12 @@ LevelRunner::Outcome LevelRunner::outcome() const {
 
 void LevelRunner::step() {
     auto* director = engine::Director::getInstance();
-    if (_fingerDown && _frame == _taps[_nextTap].frame + _taps[_nextTap].held) {
+    if (_fingerDown && _frame >= _taps[_nextTap].frame + _taps[_nextTap].held) {
         director->queueTouchEnded(1, kTapPoint);
         _fingerDown = false;
         ++_nextTap;
     }
-    if (!_fingerDown && _nextTap < _taps.size() && _frame == _taps[_nextTap].frame) {
+    if (!_fingerDown && _nextTap < _taps.size() && _frame >= _taps[_nextTap].frame) {
         director->queueTouchBegan(1, kTapPoint);
         _fingerDown = true;
     }

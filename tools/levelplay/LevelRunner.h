@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "levelplay/RewardedVideoStandIn.h"
 #include "levelplay/TapList.h"
 
 namespace engine {
@@ -30,6 +32,8 @@ public:
 
     // Frames after which a run is taken to go nowhere: five minutes of play.
     static constexpr int kMaxRunFrames = 60 * 60 * 5;
+    // Frames a player looks at the continue offer before tapping it.
+    static constexpr int kOfferLookFrames = 30;
 
     // What one run did.
     struct RunStats {
@@ -64,7 +68,10 @@ public:
 
     // A fresh start of the level; the next step is frame 0 of the run.
     void start(int level);
-    // Takes the continue offer that the last death opened, as the offer's continue does.
+    // Takes the continue offer that the last death opened as a player does: a tap on its video
+    // button while the video is offered, else on its 200-coin button; the next step is frame 1
+    // of the continued run (its frame 0 is the one in which its scene took over). False when
+    // no offer is open or it does not go on.
     bool takeContinue();
     // Taps for the run in progress, by frame of the run.
     void setTaps(const std::vector<Tap>& taps) { _taps = taps; }
@@ -86,12 +93,15 @@ public:
     float heroX() const;
     bool fingerDown() const { return _fingerDown; }
     bool checkpointTaken() const;
+    int videosWatched() const { return _video->videosShown(); }  // rewarded videos shown
 
 private:
     void observe();
     std::string deathCause() const;
     GameLayer* makeLayer();
     void resetRun(int startScore);
+    void releaseFinger();
+    GameLayer* runningLayer() const;
 
     GameLayer* _layer = nullptr;  // held by its scene
     std::vector<Tap> _taps;
@@ -104,4 +114,6 @@ private:
     std::set<const void*> _countedDead;  // actors whose death or pick-up was counted
     std::function<engine::PhysicsScene*()> _sceneFactory;
     bool _observing = true;
+    // Without a JVM the offer's video comes from this stand-in.
+    std::shared_ptr<RewardedVideoStandIn> _video = std::make_shared<RewardedVideoStandIn>();
 };

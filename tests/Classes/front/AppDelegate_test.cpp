@@ -173,17 +173,24 @@ TEST_F(AppDelegateTest, LaunchConfiguresTheServicesThenTheEngineThenOpensTheWelc
 }
 
 TEST_F(AppDelegateTest, NoLogLineCarriesTheSecretOrTheKeys) {
-    // A bad line, a misnamed setting and a malformed key all get a warning that names no value.
+    // A bad line, a misnamed setting, a malformed key and keys typed on the wrong side all get a
+    // warning that names no part of the line.
     std::ofstream(_settingsFile, std::ios::app) << kSecret << "\n"
                                                 << "facebook_secret = " << kSecret << "\n"
-                                                << "texture_key = " << kSecret << "x\n";
+                                                << "texture_key = " << kSecret << "x\n"
+                                                << "score_api_key " << kApiKey << " = x\n"
+                                                << kApiKey << "=score_api_key\n";
     engine::LogCapture log;
     AppDelegate app;
     app.applicationDidFinishLaunching();
     advance(3.5);  // the welcome screen, then the menu
-    EXPECT_TRUE(log.contains("build settings: unknown setting facebook_secret"));
+    EXPECT_TRUE(log.contains("build settings: line 6 is not name = value"));
+    EXPECT_TRUE(log.contains("build settings: line 7 names no known setting"));
     EXPECT_TRUE(log.contains("texture_key is not 32 hexadecimal digits"));
-    for (const char* value : {kSecret, kApiKey, kTextureKey, "0badc0de", "c0de"})
+    EXPECT_TRUE(log.contains("build settings: line 9 names no known setting"));
+    EXPECT_TRUE(log.contains("build settings: line 10 names no known setting"));
+    for (const char* value : {kSecret, kApiKey, kTextureKey, "0badc0de", "c0de", "a91a",
+                              "facebook_secret", "score_api_key"})
         EXPECT_FALSE(log.contains(value)) << value;
     EXPECT_FALSE(engine::TextureArchive::hasKey());
 }
@@ -201,6 +208,17 @@ TEST_F(AppDelegateTest, TheEnvironmentWinsOverTheSettingsFile) {
     BuildSettings none = BuildSettings::load(writableDir() + "absent.txt");
     EXPECT_TRUE(none.facebookAppSecret.empty());
     EXPECT_EQ(none.textureKey, (std::array<uint32_t, 4>{}));
+}
+
+TEST_F(AppDelegateTest, AByteOrderMarkDoesNotHideTheFirstSetting) {
+    std::ofstream(_settingsFile) << "\xEF\xBB\xBF"
+                                 << "score_api_key = " << kApiKey << "\n"
+                                 << "facebook_app_id = " << kAppId << "\n";
+    engine::LogCapture log;
+    BuildSettings settings = BuildSettings::load(_settingsFile);
+    EXPECT_TRUE(settings.scoreApiKey == kApiKey);
+    EXPECT_EQ(settings.facebookAppId, kAppId);
+    EXPECT_FALSE(log.contains("build settings")) << log.text();
 }
 
 TEST_F(AppDelegateTest, WithoutAViewTheLaunchOpensTheWindow) {

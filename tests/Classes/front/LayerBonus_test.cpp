@@ -86,3 +86,75 @@ TEST_F(LayerBonusTest, AClaimPaysTheAmountSavesItAtOnceAndCloses) {
     EXPECT_TRUE(UserData::share()->isRewardTime(1));
     EXPECT_EQ(LayerBonus::create(), nullptr);
 }
+
+// A claim writes two files: the claim to the settings store, the coins to the player data. The
+// second write fails: either the game dies there, or it goes on and a later save writes the
+// coins. Either way the next start never offers the same bonus again, so it pays once at most.
+struct SecondWriteCase {
+    const char* name;
+    int hour;
+    bool returning;  // after two days away
+    int reward;
+    bool killedThere;  // else the game goes on to its next save, then stops
+};
+
+class ClaimWhoseSecondWriteFails : public LayerBonusTest,
+                                   public ::testing::WithParamInterface<SecondWriteCase> {};
+
+TEST_P(ClaimWhoseSecondWriteFails, NeverPaysTwice) {
+    const SecondWriteCase& c = GetParam();
+    if (c.returning) {
+        lastPlayed(25);
+        engine::UserDefault::getInstance()->flush();  // as an earlier run left it
+    }
+    clock().setLocalTime(2026, 12, 27, c.hour, 5, 0);
+    UserData::share()->setCoin(120);
+    UserData::share()->save();
+    runEmptyScene();
+    LayerBonus* popup = LayerBonus::create();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->getCoin(), c.reward);
+    scene()->addChild(popup, 1, "LayerBonus");
+    frames(30);
+    auto* files = engine::FileUtils::getInstance();
+    files->simulateCrashDuringWrite(0, 1);
+    tap(findWidget(popup, "btn_yes"));
+    files->simulateCrashDuringWrite(-1);
+    if (!c.killedThere) {
+        advance(1);
+        UserData::share()->save();  // the next save, at the end of a level
+    }
+
+    killed();
+    UserData::share()->Load();
+    EXPECT_EQ(LayerBonus::create(), nullptr) << "the same bonus is offered again";
+    EXPECT_EQ(UserData::share()->getCoin(), c.killedThere ? 120 : 120 + c.reward);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bonuses, ClaimWhoseSecondWriteFails,
+                         ::testing::Values(SecondWriteCase{"LunchKilled", 12, false, 50, true},
+                                           SecondWriteCase{"LunchSavedLater", 12, false, 50, false},
+                                           SecondWriteCase{"DinnerKilled", 18, false, 100, true},
+                                           SecondWriteCase{"ReturnKilled", 10, true, 200, true},
+                                           SecondWriteCase{"ReturnSavedLater", 10, true, 200,
+                                                           false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LayerBonusTest, AClaimThatCannotBeStoredPaysNothingAndIsOfferedAgain) {
+    clock().setLocalTime(2026, 12, 27, 12, 5, 0);
+    UserData::share()->setCoin(120);
+    UserData::share()->save();
+    runEmptyScene();
+    LayerBonus* popup = LayerBonus::create();
+    ASSERT_NE(popup, nullptr);
+    scene()->addChild(popup, 1, "LayerBonus");
+    frames(30);
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(0);
+    tap(findWidget(popup, "btn_yes"));
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+    EXPECT_EQ(UserData::share()->getCoin(), 120);
+    advance(1);
+    LayerBonus* again = LayerBonus::create();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getCoin(), 50);
+}

@@ -56,7 +56,7 @@ TEST_F(LayerDailyBonusTest, CellsShowTheRewardOfTheirDay) {
         ASSERT_NE(here, nullptr) << c.day;
         EXPECT_EQ(value(popup, c.day - 1), c.label) << c.day;
         auto* button = dynamic_cast<engine::ui::Button*>(here->getChildByName("btn"));
-        EXPECT_EQ(button->getNormalFile() == (c.picture ? c.picture : "ui/daily_cell.png"), true)
+        EXPECT_EQ(button->getNormalFile() == (c.picture ? c.picture : "ui/daily_coin.png"), true)
             << c.day << " " << button->getNormalFile();
         EXPECT_EQ(here->getChildByName("pn")->isVisible(), c.picture != nullptr) << c.day;
     }
@@ -88,6 +88,41 @@ TEST_F(LayerDailyBonusTest, OneClaimADaySavedAtOnce) {
     EXPECT_FALSE(dark(again, 1));
     EXPECT_TRUE(again->getTodayLabel()->isVisible());
     EXPECT_FALSE(again->getClaimButton()->isEnabled());
+}
+
+// The day's claim goes to the settings store, its coins to the player data. When the second of
+// the two writes fails, whether the game dies there or goes on to a later save, the next start
+// finds today claimed: the calendar never pays a day twice.
+TEST_F(LayerDailyBonusTest, AClaimWhoseSecondWriteFailsIsNeverPaidTwice) {
+    for (bool killedThere : {true, false}) {
+        SCOPED_TRACE(killedThere ? "killed at the second write" : "saved later");
+        killed();
+        Sound::share()->PreloadSound("sound.json");  // a new start writes its volumes first
+        DailyEvents::getInstance()->setSignInBonusDayNumber(0);
+        clock().setLocalTime(2026, 12, 19, 10, 0, 0);
+        DailyEvents::getInstance()->setDailySignInBonusDay();  // the day before
+        clock().setLocalTime(2026, 12, 20, 10, 0, 0);
+        UserData::share()->setCoin(0);
+        UserData::share()->save();
+        engine::UserDefault::getInstance()->flush();
+
+        runEmptyScene();
+        LayerDailyBonus* popup = open();
+        auto* files = engine::FileUtils::getInstance();
+        files->simulateCrashDuringWrite(0, 1);
+        tap(popup->getClaimButton());
+        files->simulateCrashDuringWrite(-1);
+        if (!killedThere) UserData::share()->save();  // the next save, at the end of a level
+
+        killed();
+        UserData::share()->Load();
+        EXPECT_EQ(DailyEvents::getInstance()->getSignInBonusDayNumber(), 1);
+        runEmptyScene();
+        LayerDailyBonus* again = open();
+        EXPECT_FALSE(again->getClaimButton()->isEnabled());
+        tap(again->getClaimButton());
+        EXPECT_EQ(UserData::share()->getCoin(), killedThere ? 0 : 20);
+    }
 }
 
 TEST_F(LayerDailyBonusTest, TheSixthDayGivesSixOfItemOne) {

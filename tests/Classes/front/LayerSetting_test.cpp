@@ -89,9 +89,16 @@ TEST_F(LayerSettingTest, WithoutAStoredNameTheServerRecordNamesThePlayer) {
         long status;
         std::string shown, stored;
     };
-    for (const Case& c : {Case{R"([{"id":"42","name":""}])", 200, "User42", "User42"},
-                          Case{R"([{"id":"42","name":"Ann"}])", 200, "Ann", "Ann"},
-                          Case{"[]", 200, "", ""}, Case{R"([{"id":"42"}])", 500, "", ""}}) {
+    for (const Case& c :
+         {Case{R"([{"id":"42","name":""}])", 200, "User42", "User42"},
+          Case{R"([{"id":"42","name":"Ann"}])", 200, "Ann", "Ann"},
+          // A name from the server is cleaned as a typed one is.
+          Case{R"([{"id":"42","name":"Jo\u0001\tan)" + std::string(40, 'x') + R"("}])", 200,
+               "Joan" + std::string(16, 'x'), "Joan" + std::string(16, 'x')},
+          Case{R"([{"id":"42","name":"\n\r"}])", 200, "User42", "User42"},
+          Case{R"([{"id":")" + std::string(30, '7') + R"("}])", 200, "User" + std::string(16, '7'),
+               "User" + std::string(16, '7')},
+          Case{"[]", 200, "", ""}, Case{R"([{"id":"42"}])", 500, "", ""}}) {
         UserData::share()->setNameFacebook("");
         record = c.record;
         readStatus = c.status;

@@ -1,4 +1,5 @@
 #include "front/LayerWelcome.h"
+#include "KrUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/layout/Timeline.h"
@@ -7,6 +8,7 @@
 #include "play/TmxGidData.h"
 #include "services/UserData.h"
 #include "support/GameTest.h"
+#include "support/RecordingScoreServer.h"
 
 class LayerWelcomeTest : public GameTest {
 protected:
@@ -74,4 +76,20 @@ TEST_F(LayerWelcomeTest, PlaysTheLogoAfterASecondAndLoadsTheGameBeforeTheMenu) {
     EXPECT_FALSE(TmxGidData::share()->getDataWithGid(1).empty());
     EXPECT_EQ(UserData::share()->getCoin(), 77);
     EXPECT_EQ(engine::AudioEngine::getCallLog().back().rfind("play2d sound/bg_music_menu", 0), 0u);
+}
+
+TEST_F(LayerWelcomeTest, TheMenuUploadsAPendingLevelWithThePlayerDataJustRead) {
+    auto* server = new RecordingScoreServer();
+    ProtocolUser::setInstanceForTest(server);
+    KrUtils::setDeviceIdForTest("dev-1");
+    UserData::share()->setScore(1, 940);
+    UserData::share()->setCoin(34);
+    UserData::share()->setLevelSentToServerFail(1);
+    UserData::share()->save();
+    UserData::resetForTest();  // a new start: nothing of the file is read yet
+
+    advance(3.1);
+    ASSERT_NE(runningMenu(), nullptr);
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=1 score=940", "user dev-1 coin=34"}));
 }

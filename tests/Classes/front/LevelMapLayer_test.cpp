@@ -146,7 +146,7 @@ TEST_F(LevelMapTest, BackgroundSkeletonsBelongToTheMapNodeAlone) {
         EXPECT_EQ(skeleton->getCurrent(0)->getAnimationName(), "idle");
         EXPECT_TRUE(skeleton->getCurrent(0)->getLoop());
     }
-    EXPECT_EQ(skeletons, 3);
+    EXPECT_EQ(skeletons, 4);  // the two skies and the two hills of the bundled map 1
 }
 
 TEST_F(LevelMapTest, ATapOnAnOpenButtonOpensItsLevelAndALockDoesNothing) {

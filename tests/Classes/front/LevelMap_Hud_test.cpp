@@ -111,6 +111,20 @@ TEST_F(LevelMapHudTest, TheSwitchesShowTheirCrossWhileOff) {
               engine::AudioEngine::AudioState::PLAYING);
 }
 
+TEST_F(LevelMapHudTest, SwitchingMusicOnStartsTheMenuMusicWhenNoneWasPlaying) {
+    Sound::share()->MusicOnOff();  // off before the map opens: no track is started
+    LevelMap_Hud* display = hud(openMap(1));
+    frames(10);
+    EXPECT_TRUE(display->getMusicButton()->getChildByName("x")->isVisible());
+    EXPECT_EQ(musicPlays(), 0);
+    tap(display->getMusicButton());
+    EXPECT_TRUE(Sound::share()->_musicOn);
+    EXPECT_EQ(musicPlays(), 1);
+    ASSERT_FALSE(Sound::share()->getMusicIds().empty());
+    EXPECT_EQ(engine::AudioEngine::getState(Sound::share()->getMusicIds().back()),
+              engine::AudioEngine::AudioState::PLAYING);
+}
+
 TEST_F(LevelMapHudTest, TheCoinTextFollowsTheBalanceWithinHalfASecond) {
     LevelMap_Hud* display = hud(openMap(1));
     UserData::share()->setCoin(345);

@@ -66,13 +66,21 @@ TEST_F(LoadingLayerTest, PassesTheFriendChallengeOn) {
 }
 
 TEST_F(LoadingLayerTest, EveryTipCanAppear) {
+    const std::set<std::string> tips{"Some coin can not eat",
+                                     "Tap to jump",
+                                     "Hold to jump higher",
+                                     "Tail give you ability double jump",
+                                     "Cloud give you ability fly",
+                                     "Sword give you ability attack monsters",
+                                     "Tap when jump on monster to jump higher",
+                                     "Dangerous everywhere. Becareful!"};
     std::set<std::string> seen;
-    for (uint32_t seed = 1; seed <= 200 && seen.size() < LoadingLayer::TIPS.size(); ++seed) {
+    for (uint32_t seed = 1; seed <= 200 && seen.size() < tips.size(); ++seed) {
         engine::setRandomSeed(seed);
         LoadingLayer* loading = LoadingLayer::create();
         auto* tip = dynamic_cast<engine::ui::Text*>(loading->findChildByName("Text_1"));
         ASSERT_NE(tip, nullptr);
         seen.insert(tip->getString());
     }
-    EXPECT_EQ(seen, std::set<std::string>(LoadingLayer::TIPS.begin(), LoadingLayer::TIPS.end()));
+    EXPECT_EQ(seen, tips);
 }

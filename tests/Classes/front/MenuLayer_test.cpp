@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
+#include "engine/platform/facebook/FacebookStandIn.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Text.h"
@@ -19,6 +20,7 @@
 #include "services/UserData.h"
 #include "social/FacebookAgent.h"
 #include "social/ProtocolUser.h"
+#include "social/SocialSettings.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -203,4 +205,82 @@ TEST_F(MenuLayerTest, TheArrowsAndEnterGoToTheKeyFocusWithThePlayButtonCurrent) 
     frames(1);
     EXPECT_EQ(keys->getAskedForTest(), (std::vector<std::string>{"top", "press"}));
     keys->setRecordingForTest(false);
+}
+
+// Sign-ins from the menu through the scripted plugin and the real agent.
+class MenuSignInTest : public GameTest {
+protected:
+    static constexpr const char* kProbe = "http://127.0.0.1:9/";
+    static constexpr const char* kServer = "http://127.0.0.1:9/getapi/";
+
+    void SetUp() override {
+        GameTest::SetUp();
+        SocialSettings::setForTest({kServer, kProbe, "http://127.0.0.1:9/p/"});
+        httpScript().reply(kProbe, 200, "ok");
+        engine::FacebookStandIn::Account player;
+        player.userId = "501";
+        player.name = "Ann";
+        engine::FacebookStandIn::getInstance()->setAccount(player);
+        FacebookAgent::getInstance()->init("1", "s");
+        ProtocolUser::getInstance()->setApiKey("K");
+        KrUtils::setDeviceIdForTest("dev-1");
+        Sound::share()->PreloadSound("sound.json");
+        menu = MenuLayer::create();
+        menu->replaceScene();
+        frames(1);
+    }
+    // Every reply of the network and of the plugin delivered.
+    void settle() {
+        for (int i = 0; i < 12; ++i) {
+            engine::HttpClient::getInstance()->waitForIdleForTest();
+            frames(1);
+        }
+    }
+    void tapFacebook() {
+        engine::Node* button = menu->findChildByName("facebook_btn");
+        ASSERT_NE(button, nullptr);
+        engine::Vec2 at = button->getParent()->convertToWorldSpace(button->getPosition());
+        engine::Director::getInstance()->queueTouchBegan(1, at);
+        engine::Director::getInstance()->queueTouchEnded(1, at);
+        frames(1);
+    }
+    std::vector<std::string> serverWrites() {
+        std::vector<std::string> writes;
+        for (const auto& e : httpScript().exchanges())
+            if (e.url.rfind(kServer, 0) == 0)
+                writes.push_back(e.url.substr(std::string(kServer).size()) + " | " +
+                                 std::string(e.body.begin(), e.body.end()));
+        return writes;
+    }
+
+    MenuLayer* menu = nullptr;
+};
+
+TEST_F(MenuSignInTest, TheFacebookButtonSignsInAndTellsTheServerWhoArrived) {
+    tapFacebook();
+    settle();
+    EXPECT_EQ(engine::FacebookStandIn::getInstance()->getLoginCount(), 1);
+    EXPECT_EQ(dynamic_cast<engine::ui::Text*>(
+                  menu->findChildByName("facebook_btn")->getChildByName("text"))
+                  ->getString(),
+              "Logout");
+    EXPECT_EQ(UserData::share()->getNameFacebook(), "Ann");
+    EXPECT_EQ(
+        serverWrites(),
+        (std::vector<std::string>{"member/?api_key=K&type=update&fbid=dev-1 | fbid=501&name=Ann"}));
+    // The menu's sign-in pays no first sign-in reward.
+    EXPECT_EQ(UserData::share()->getCoin(), 0);
+    EXPECT_FALSE(UserData::share()->getLoginFacebookFirst());
+}
+
+TEST_F(MenuSignInTest, RepliesThatArriveAfterTheMenuIsGoneReachNothing) {
+    const void* gone = menu;
+    tapFacebook();
+    runEmptyScene();  // the menu is released before the plugin answers
+    EXPECT_FALSE(SdkboxAgent::getInstance()->haveClassName(gone));
+    settle();
+    EXPECT_EQ(engine::FacebookStandIn::getInstance()->getLoginCount(), 1);
+    EXPECT_TRUE(FacebookAgent::getInstance()->isLoggedIn());
+    EXPECT_EQ(UserData::share()->getNameFacebook(), "");
+    EXPECT_TRUE(serverWrites().empty());
 }

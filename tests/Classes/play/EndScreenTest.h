@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "KrUtils.h"
 #include "LevelSketch.h"
 #include "common/Helpers.h"
 #include "engine/base/Director.h"
@@ -12,6 +13,7 @@
 #include "play/GameWin.h"
 #include "play/PlayContinue.h"
 #include "services/UserData.h"
+#include "support/RecordingScoreServer.h"
 
 // Runs of a sketched level that end on one of the end screens, opened the way the level world
 // opens them, and taps on the screens' buttons.
@@ -94,6 +96,14 @@ protected:
         frames(1);
         director->queueTouchEnded(7, at);
         frames(1);
+    }
+
+    // From here on the score server only records what it is sent, from the device "dev-1".
+    static RecordingScoreServer* recordUploads() {
+        auto* server = new RecordingScoreServer();
+        ProtocolUser::setInstanceForTest(server);
+        KrUtils::setDeviceIdForTest("dev-1");
+        return server;
     }
 
     // The player data as a new start of the game reads it from the file.

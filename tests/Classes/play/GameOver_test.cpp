@@ -29,6 +29,17 @@ TEST_F(GameOverTest, ALossCountsTheGameAndChangesNoResult) {
     EXPECT_TRUE(data->getLevelSentToServerFail().empty());
 }
 
+TEST_F(GameOverTest, ALossStillSendsThePendingUploads) {
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setScore(3, 120);
+    UserData::share()->setLevelSentToServerFail(3);
+    UserData::share()->setCoin(34);
+    startRun(900);
+    openLost();
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=3 score=120", "user dev-1 coin=34"}));
+}
+
 TEST_F(GameOverTest, AfterADeathTheLayoutWaitsTwoSecondsWithTheScoreInPlace) {
     startRun(450);
     GameOver* over = openLost(2.0f);
@@ -59,7 +70,12 @@ TEST_F(GameOverTest, APlainLossOpensTheLeaderboardPanelAfterTwoAndAHalfSeconds) 
 
 TEST_F(GameOverTest, AChallengeIsAlwaysLostWithMeOnTheSecondPanel) {
     // The run beats the rival's score, and still counts as a loss.
-    ChallengeMap challenge{{"score", engine::Value(100)}, {"bet", engine::Value(30)}};
+    ChallengeMap challenge{{"score", engine::Value(100)},
+                           {"bet", engine::Value(30)},
+                           {"ava", engine::Value("av4.png")},
+                           {"name", engine::Value("Lin")},
+                           {"no", engine::Value(3)}};
+    UserData::share()->setCoin(70);
     startRun(500, {}, challenge);
     GameOver* over = openLost();
     EXPECT_FALSE(over->isVisible());
@@ -67,10 +83,21 @@ TEST_F(GameOverTest, AChallengeIsAlwaysLostWithMeOnTheSecondPanel) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getChalenge(), challenge);
     EXPECT_EQ(result->getLevelMap(), kLevel);
-    std::vector<ChallengePanel> panels = challengePanels(challenge, 500, -1);
-    EXPECT_EQ(panels[0].panel, 2);
-    EXPECT_EQ(panels[0].name, "Me");
-    EXPECT_EQ(panels[1].panel, 1);
+    EXPECT_EQ(result->getLocalZOrder(), 1);
+    // What the popup was given, as it shows it.
+    engine::Node* board = find(result, "board");
+    ASSERT_NE(board, nullptr);
+    auto panelText = [board](const char* panel, const char* text) {
+        return textOf(find(board->getChildByName(panel), text));
+    };
+    EXPECT_EQ(panelText("Panel_2", "lb_name"), "Me");
+    EXPECT_EQ(panelText("Panel_2", "lb_score"), "500");
+    EXPECT_EQ(panelText("Panel_2", "lb_coin"), "-30");
+    EXPECT_EQ(panelText("Panel_1", "lb_name"), "Lin");
+    EXPECT_EQ(panelText("Panel_1", "lb_score"), "100");
+    EXPECT_EQ(panelText("Panel_1", "lb_no"), "No. 3");
+    EXPECT_EQ(textOf(find(board, "lb_ribbon")), "You Lose");
+    EXPECT_EQ(UserData::share()->getCoin(), 70);  // the stake was taken when it was accepted
     advance(3);
     EXPECT_FALSE(FriendScoreNode::have());
 }

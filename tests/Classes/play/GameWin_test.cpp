@@ -76,6 +76,36 @@ INSTANTIATE_TEST_SUITE_P(
                    960}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A win uploads its new best score, then the balance, whether or not it was a challenge.
+struct UploadCase {
+    const char* name;
+    int rival;  // the challenge's score, or none below 0
+};
+void PrintTo(const UploadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WinUpload : public GameWinTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(WinUpload, SendsTheNewBestAndTheBalance) {
+    ChallengeMap challenge;
+    if (GetParam().rival >= 0)
+        challenge = {{"score", engine::Value(GetParam().rival)}, {"bet", engine::Value(10)}};
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setScore(kLevel, 500);
+    UserData::share()->setCoin(34);
+    startRun(800, {}, challenge);
+    openWin();
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=950 score=800", "user dev-1 coin=34"}));
+    EXPECT_EQ(reloaded()->getScore(kLevel), 800);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, WinUpload,
+                         ::testing::Values(UploadCase{"Plain", -1}, UploadCase{"ChallengeWon", 300},
+                                           UploadCase{"ChallengeLost", 900}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameWinTest, ShowsThePreviousBestWhileTheScoreCountsUp) {
     UserData::share()->setScore(kLevel, 500);
     startRun(800);

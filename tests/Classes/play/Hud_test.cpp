@@ -1,15 +1,18 @@
 #include <cmath>
 
 #include "PlayTest.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/ImageView.h"
 #include "play/PauseLayer.h"
 #include "services/UserData.h"
 
 class HudTest : public PlayTest {
 protected:
     // A challenge run whose bar is 300 wide at x 100 (its left edge).
-    Hud* challengeHud(int rivalScore) {
+    Hud* challengeHud(int rivalScore, const std::string& avatar = "av1.png") {
         ChallengeMap challenge{{"score", engine::Value(rivalScore)},
-                               {"ava", engine::Value("av1.png")},
+                               {"ava", engine::Value(avatar)},
                                {"name", engine::Value("Rival")},
                                {"bet", engine::Value(50)}};
         Hud* h = Hud::create();
@@ -45,6 +48,19 @@ TEST_F(HudTest, TheChallengeBarPlacesTheRivalAtFiveSixthsAndCreepsThePlayer) {
     h->setScoreValue(0);  // moving left is at once
     steps(h, 1);
     EXPECT_NEAR(h->getAvatar1()->getPositionX(), 100, 1e-3);
+}
+
+TEST_F(HudTest, TheRivalsPlaceholderShowsInTheFirstRunAfterTheLoadingScreen) {
+    // The loading screen's skeleton load empties the frame cache; the bar's sheet is not among
+    // what the level loads.
+    SkeletonRendererCache::share()->loadAllSkeletonData("spineData.json");
+    ASSERT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("av5.png"), nullptr);
+    engine::LogCapture log;
+    Hud* h = challengeHud(1000, "av5.png");
+    auto* image = dynamic_cast<engine::ui::ImageView*>(h->getAvatar2()->getChildByName("img"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getTextureFile(), "av5.png");
+    EXPECT_FALSE(log.contains("no sprite frame")) << log.text();
 }
 
 TEST_F(HudTest, ARivalScoreOfZeroKeepsTheMarkersOnTheBar) {

@@ -100,6 +100,8 @@ TEST_P(ShippedLevel, IsFinishedByItsTapList) {
         });
     ASSERT_EQ(last, LevelRunner::Outcome::COMPLETE);
     EXPECT_TRUE(levelCompleteShown());
+    // Each continue went through the offer's video, as a player's first continue of a run does.
+    EXPECT_EQ(runner.videosWatched(), static_cast<int>(taps.runs.size()) - 1);
     EXPECT_GT(coins, 0);
     // Every ability the level offers is taken on the way, and a level built around one is
     // played with it: the tail's jump in the air, a flight on the cloud, enemies slain by the

@@ -66,6 +66,20 @@ TEST_F(PlayContinueTest, BuyingWithTwoHundredCoinsGoesOnFromTheCheckpoint) {
     EXPECT_EQ(reloaded()->getCoin(), 0);
 }
 
+class BuyLook : public PlayContinueTest, public ::testing::WithParamInterface<int> {};
+
+// Too few coins: the buy button looks disabled yet still takes the tap (which pays nothing).
+TEST_P(BuyLook, FollowsTheCoinsHeld) {
+    const int coins = GetParam();
+    PlayContinue* offer = dieAfterTheCheckpoint(coins);
+    auto* buy = dynamic_cast<engine::ui::Widget*>(find(offer, "buy_btn"));
+    ASSERT_NE(buy, nullptr);
+    EXPECT_EQ(buy->isBright(), coins >= 200) << coins;
+    EXPECT_TRUE(buy->isEnabled()) << coins;
+}
+
+INSTANTIATE_TEST_SUITE_P(Coins, BuyLook, ::testing::Values(199, 200));
+
 TEST_F(PlayContinueTest, WithOneCoinTooFewNothingIsTakenAndTheOfferStays) {
     PlayContinue* offer = dieAfterTheCheckpoint(199);
     tapOn(offer, "buy_btn");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +113,24 @@ TEST_F(SaveXmlTest, AFileThatCannotBeParsedIsKeptAsideAndAFreshOneStarted) {
     store()->setStringForKey("dfsdsssfsdf", "7");
     SaveXml::resetForTest();
     EXPECT_EQ(store()->getIntegerForKey("dfsdsssfsdf"), 7);
+}
+
+// A relative writable directory names the same file at every start, wherever the resources
+// lie: what one start saved the next one reads, and nothing is taken for unreadable.
+TEST_F(SaveXmlTest, ARelativeWritableDirectoryKeepsTheSaveOverThreeStarts) {
+    std::string work = writableDir() + "work";
+    engine::FileUtils::getInstance()->createDirectory(work);
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    engine::FileUtils::getInstance()->setWritablePath("data");
+    store()->setStringForKey("djcctSfsrerajtuoxssesdhf1", "940");
+    std::filesystem::current_path(cwd);
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        SaveXml::resetForTest();
+        EXPECT_EQ(store()->LoadAll(), (SaveXml::ValueMap{{"djcctSfsrerajtuoxssesdhf1", "940"}}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(work + "/data/com_zu_red.xml.bak"));
 }
 
 TEST_F(SaveXmlTest, AFileBrokenDuringTheRunIsKeptAsideOnTheNextWrite) {

@@ -10,6 +10,7 @@
 #include "engine/network/HttpClient.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
 #include "services/SdkboxAgent.h"
+#include "social/ProtocolUser.h"
 #include "social/SocialSettings.h"
 #include "support/GameTest.h"
 
@@ -300,17 +301,67 @@ TEST_F(FacebookAgentTest, Shares) {
     EXPECT_EQ(results.size(), 2u);
 }
 
+TEST_F(FacebookAgentTest, ASignedOutShareLeavesTheEarlierCallbackInPlace) {
+    std::vector<std::string> results;
+    auto record = [&results](const char* who) {
+        return [&results, who](Agent::FBShareRESULT r, const std::string& m) {
+            results.push_back(who + (" " + std::to_string(r)) + " " + m);
+        };
+    };
+    signIn();
+    plugin()->setShareOutcome(FacebookStandIn::ShareOutcome::SUCCESS, "posted");
+    agent()->shareDialogPhoto(&owner, "t", "/p.png", record("first"));
+    settle();
+    agent()->logout();
+    agent()->shareDialogPhoto(&owner, "t", "/q.png", record("second"));
+    settle();
+    EXPECT_EQ(plugin()->getShares().size(), 1u);
+    // A late result of the dialog still reaches the share that opened it.
+    agent()->onSharedFailed("late");
+    EXPECT_EQ(results, (std::vector<std::string>{"first 2 posted", "first 1 late"}));
+}
+
+TEST_F(FacebookAgentTest, AGraphReplyNestedTooDeeplyCountsAsOneThatDoesNotParse) {
+    // An own record whose extra member nests the reply `depth` levels deep in all.
+    auto reply = [](size_t depth) {
+        return R"({"id":"77","name":"Deep","extra":)" + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
+    };
+    struct Case {
+        size_t depth;
+        const char* uid;
+    };
+    for (const Case& c : {Case{16, "77"}, Case{17, "1"}, Case{200000, "1"}}) {
+        Agent::FBGraphUser before;
+        before.uid = "1";
+        agent()->setMyUserInfo(before);
+        agent()->onAPI("my_info", reply(c.depth));
+        EXPECT_EQ(agent()->getMyUserInfo().uid, c.uid) << c.depth << " levels";
+    }
+}
+
 TEST_F(FacebookAgentTest, NoLogLineCarriesTheSecretOrATokenOrTheKey) {
+    const char* const apiKey = "score-key-7d1c";
+    ProtocolUser::getInstance()->setApiKey(apiKey);
     engine::setLogLevel(engine::LogLevel::Debug);
     engine::LogCapture log;
     plugin()->setGraphReply("/me/apprequests", R"({"data":[{"id":"R1","from":{"id":"F1"}}]})");
     signIn();
     agent()->sendGift("5", "coin");
+    // The score server's requests carry the key in their address.
+    ProtocolUser::getInstance()->getDataUser(&owner, "dev-1",
+                                             [](bool, const ProtocolUser::Rows&) {});
+    ProtocolUser::getInstance()->sendDataUser(&owner, "dev-1", {{"coin", "5"}});
     settle();
     engine::setLogLevel(engine::LogLevel::Info);
     ASSERT_FALSE(log.text().empty());
+    int keyed = 0;
+    for (const auto& e : httpScript().exchanges())
+        keyed += e.url.find(std::string("api_key=") + apiKey) != std::string::npos;
+    EXPECT_EQ(keyed, 2);
     EXPECT_FALSE(log.contains(kAppSecret));
     EXPECT_FALSE(log.contains(kUserToken));
+    EXPECT_FALSE(log.contains(apiKey));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "KrUtils.h"
 #include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/facebook/FacebookStandIn.h"
@@ -169,18 +170,26 @@ TEST_F(FacebookLoginPopupTest, WithoutADeviceIdTheSignInWritesNoPlayerRecord) {
     EXPECT_EQ(UserData::share()->getNameFacebook(), "Ann");
 }
 
-TEST_F(FacebookLoginPopupTest, ACrashAfterTheRewardNeverPaysItTwice) {
+// The game killed during the first sign-in, after each of the writes its arrival makes (the
+// name, the reward's flag and the coins, in whatever order): a crash may lose the reward, but
+// the next start never pays it a second time.
+class FirstSignInCrash : public FacebookLoginPopupTest,
+                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstSignInCrash, NeverPaysTheRewardTwice) {
     AskLoginFacebook* prompt = open<AskLoginFacebook>();
     ASSERT_NE(prompt, nullptr);
     press(prompt, "btn_login");
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(0, GetParam());
     settle();
-    ASSERT_EQ(UserData::share()->getCoin(), 200);
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
 
-    // The game dies before the settings store is written at exit.
+    // Nothing unwritten survives the crash.
     engine::UserDefault::dropInstanceForTest();
     resetGameSingletons();
     UserData::share()->Load();
-    ASSERT_EQ(UserData::share()->getCoin(), 200);
+    int coins = UserData::share()->getCoin();
+    EXPECT_LE(coins, 200);
     SocialSettings::setForTest({kServer, kProbe, "http://127.0.0.1:9/p/"});
     FacebookAgent::getInstance()->init("1", "s");
     FacebookStandIn::getInstance()->logout();
@@ -189,8 +198,11 @@ TEST_F(FacebookLoginPopupTest, ACrashAfterTheRewardNeverPaysItTwice) {
     ASSERT_NE(prompt, nullptr);
     press(prompt, "btn_login");
     settle();
-    EXPECT_EQ(UserData::share()->getCoin(), 200);
+    EXPECT_LE(UserData::share()->getCoin(), 200) << "crashed after " << GetParam() << " writes";
+    EXPECT_TRUE(UserData::share()->getLoginFacebookFirst());
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterWrites, FirstSignInCrash, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST_F(FacebookLoginPopupTest, APanelClosedBeforeTheAnswerTakesNothingFromIt) {
     FacebookInfo* panel = open<FacebookInfo>();

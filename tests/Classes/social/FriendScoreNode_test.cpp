@@ -148,6 +148,19 @@ TEST_F(LeaderboardPanel, GlobalRowsWithTheOwnRowSecond) {
     EXPECT_EQ(avatarOf(rows[2]), "av5.png");
 }
 
+TEST_F(LeaderboardPanel, OnlyRivalsRankedOneToFiveCanBeChallenged) {
+    // A server that lists more rows than asked for: ranks 6 and 7 take no bet.
+    std::string rows;
+    for (int i = 1; i <= 7; ++i)
+        rows += std::string(i > 1 ? ", " : "") + R"({"fbid": "r)" + std::to_string(i) +
+                R"(", "id": "1", "name": "N", "score": "100"})";
+    reply = "[" + rows + "]";
+    FriendScoreNode* panel = open(3, true);
+    const auto& shownRows = globalList(panel)->getItems();
+    ASSERT_EQ(shownRows.size(), 7u);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(shown(shownRows[i], {"btn_challenge"}), i < 5) << i + 1;
+}
+
 TEST_F(LeaderboardPanel, StandsAtTheRightEdgeUntilOutSlidesItAway) {
     FriendScoreNode* panel = open(3, false);
     advance(1);
@@ -258,6 +271,16 @@ TEST_F(LeaderboardPanel, ChallengeButtonOpensOneChallengePopup) {
     auto* popup = scene->getChildByName<LayerChallenge*>("LayerChallenge");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getStep(), 25);
+    // The rival of the first row, as the popup shows them.
+    engine::Node* info = popup->findChildByName("img_info");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(textOf(info, {"lb_name"}), "Ann");
+    EXPECT_EQ(textOf(info, {"lb_no"}), "1");
+    EXPECT_EQ(textOf(info, {"lb_level"}), "3");
+    EXPECT_EQ(textOf(info, {"lb_score"}), "900");
+    auto* avatar = dynamic_cast<engine::ui::ImageView*>(info->getChildByName("img_avatar"));
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(avatar->getTextureFile(), "av4.png");
 }
 
 TEST_F(LeaderboardPanel, SignedOutFriendsTabShowsTheSignInPromptAndAsksNothing) {
@@ -352,36 +375,64 @@ TEST_F(LeaderboardPanel, RepliesAfterOutChangeNothing) {
     EXPECT_TRUE(globalList(panel)->getItems().empty());
 }
 
+// The re-check runs on the rows of either tab's reply, with the player's own id of that tab:
+// the device id on the global tab while signed out, the Facebook id on the friends tab.
 struct RecheckCase {
     const char* name;
+    bool friendsTab;
     int best;
     std::vector<std::pair<std::string, std::string>> rows;  // fbid, score
     bool alreadyQueued;
     bool queued;
 };
+void PrintTo(const RecheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UploadRecheck : public LeaderboardPanel, public ::testing::WithParamInterface<RecheckCase> {};
 
 TEST_P(UploadRecheck, QueuesTheBestScoreOnlyWhenTheServerLacksIt) {
     const RecheckCase& c = GetParam();
+    if (c.friendsTab) signInWithTwoFriends();
     UserData::share()->setScore(9, c.best);
     if (c.alreadyQueued) UserData::share()->setLevelSentToServerFail(9);
-    reply = "[]";
-    FriendScoreNode* panel = open(9, false);
-    std::vector<FriendScoreNode::Row> rows;
-    for (const auto& [id, score] : c.rows) rows.push_back({{"fbid", id}, {"score", score}});
-    panel->checkSentScoreToServer("me", rows);
+    reply = "[";
+    for (const auto& [id, score] : c.rows)
+        reply += std::string(reply.size() > 1 ? ", " : "") + R"({"fbid": ")" + id +
+                 R"(", "id": "1", "score": ")" + score + R"("})";
+    reply += "]";
+    open(9, false);
+    ASSERT_EQ(requestsTo("level=9"), 1u);
     EXPECT_EQ(UserData::share()->haveSetLevelSentToServerFail(9), c.queued);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UploadRecheck,
     ::testing::Values(
-        RecheckCase{"OwnRowMissingAndALowerScore", 500, {{"a", "900"}, {"b", "400"}}, false, true},
-        RecheckCase{"OwnRowListed", 500, {{"a", "900"}, {"me", "300"}, {"b", "100"}}, false, false},
-        RecheckCase{"OnlyHigherScores", 500, {{"a", "900"}, {"b", "800"}}, false, false},
-        RecheckCase{"NoRows", 500, {}, false, false},
-        RecheckCase{"AlreadyQueued", 500, {{"me", "500"}}, true, true}),
+        RecheckCase{
+            "OwnRowMissingAndALowerScore", false, 500, {{"a", "900"}, {"b", "400"}}, false, true},
+        RecheckCase{"OwnRowListed",
+                    false,
+                    500,
+                    {{"a", "900"}, {"device_me", "300"}, {"b", "100"}},
+                    false,
+                    false},
+        RecheckCase{"OnlyHigherScores", false, 500, {{"a", "900"}, {"b", "800"}}, false, false},
+        RecheckCase{"NoRows", false, 500, {}, false, false},
+        // The server listing the player's row takes nothing off the queue.
+        RecheckCase{"AlreadyQueued", false, 500, {{"device_me", "500"}}, true, true},
+        RecheckCase{"FriendsOwnRowMissingAndALowerScore",
+                    true,
+                    500,
+                    {{"5", "900"}, {"6", "400"}},
+                    false,
+                    true},
+        RecheckCase{"FriendsOwnRowListed",
+                    true,
+                    500,
+                    {{"5", "900"}, {"501", "300"}, {"6", "100"}},
+                    false,
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "social/LayerChallengeResult.h"
 
+#include "../play/EndScreenTest.h"
 #include "Classes/social/SocialTest.h"
 #include "engine/base/Director.h"
 #include "services/UserData.h"
@@ -124,5 +125,59 @@ TEST_F(ChallengeResult, ReplayTakesTheBetOnceAndStartsTheLevelAgain) {
     EXPECT_EQ(UserData::share()->getCoin(), 5);
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), scene);
 }
+
+// The popup at the end of a lost challenge run whose level can start again: the first press of
+// replay or close decides where the player goes, and only a replay stakes the bet again.
+struct LeaveCase {
+    const char* name;
+    std::vector<std::string> presses;  // "btn_replay" or "backBtn", in one frame
+    bool replays;
+};
+void PrintTo(const LeaveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChallengeResultLeave : public EndScreenTest, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    const ChallengeMap challenge = challengeOf(25);
+};
+
+TEST_P(ChallengeResultLeave, TheFirstPressWins) {
+    UserData::share()->setCoin(30);
+    startRun(100, {}, challenge);
+    openLost(0);
+    auto* popup = dynamic_cast<LayerChallengeResult*>(overlay("LayerChallengeResult"));
+    ASSERT_NE(popup, nullptr);
+    auto ended = engine::ui::Widget::TouchEventType::ENDED;
+    for (const std::string& name : GetParam().presses) {
+        engine::Node* button = find(popup, name);
+        ASSERT_NE(button, nullptr) << name;
+        if (name == "btn_replay")
+            popup->replayBtnCallBack(button, ended);
+        else
+            popup->closeBtnCallBack(button, ended);
+    }
+    advance(3);
+    if (GetParam().replays) {
+        ASSERT_TRUE(followNewRun());
+        EXPECT_EQ(hud()->getChalenge(), challenge);
+        EXPECT_EQ(hud()->getScoreValue(), 0);
+        EXPECT_EQ(overlay("LevelMapLayer"), nullptr);
+        EXPECT_EQ(reloaded()->getCoin(), 5);  // the new stake is saved at once
+    } else {
+        EXPECT_FALSE(followNewRun());
+        EXPECT_NE(overlay("LevelMapLayer"), nullptr);
+        EXPECT_EQ(reloaded()->getCoin(), 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ChallengeResultLeave,
+    ::testing::Values(LeaveCase{"Replay", {"btn_replay"}, true},
+                      LeaveCase{"ReplayTwice", {"btn_replay", "btn_replay"}, true},
+                      LeaveCase{"ReplayThenClose", {"btn_replay", "backBtn"}, true},
+                      LeaveCase{"Close", {"backBtn"}, false},
+                      LeaveCase{"CloseThenReplay", {"backBtn", "btn_replay"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

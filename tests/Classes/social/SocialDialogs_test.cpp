@@ -101,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         InitialNameCase{"NoRows", "", "[]", false, "", ""},
         InitialNameCase{"Failed", "", R"([{"id": "42", "name": "Ann"}])", true, "", ""},
         InitialNameCase{"ControlCharacters", "", "[{\"id\": \"1\", \"name\": \"A\\u0007nn\"}]",
-                        false, "Ann", "Ann"}),
+                        false, "Ann", "Ann"},
+        // A name of invisible characters only is no name: the id's name stands in.
+        InitialNameCase{"InvisibleName", "", "[{\"id\": \"7\", \"name\": \"\\u200b\\u202e\"}]",
+                        false, "User7", "User7"},
+        // A name made from a long id is cut like any other.
+        InitialNameCase{"LongId", "", R"([{"id": "1234567890123456789012345", "name": ""}])", false,
+                        "User1234567890123456", "User1234567890123456"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SocialDialog, ATypedNameIsStoredOnlyOnceTheServerAcceptsIt) {
@@ -136,6 +142,9 @@ TEST_F(SocialDialog, AnEmptyNameOrASignedInPlayerSendsNothing) {
     box(dialog)->attachWithIME();
     box(dialog)->setString(" \x01 ");
     box(dialog)->detachWithIME();
+    box(dialog)->attachWithIME();
+    box(dialog)->setString("\xe2\x80\x8b \xef\xbb\xbf\xe2\x80\xae");  // U+200B, U+FEFF, U+202E
+    box(dialog)->detachWithIME();
     deliver();
     EXPECT_EQ(posts().size(), before);
 
@@ -164,6 +173,40 @@ TEST(DisplayName, IsCleanedBeforeItIsSentOrStored) {
     std::string accents;
     for (int i = 0; i < 21; ++i) accents += "\xc3\xa9";
     EXPECT_EQ(cleanDisplayName(accents), accents.substr(0, 40));
+}
+
+TEST(DisplayName, DropsInvisibleFormatCharactersAndDirectionControls) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {
+             Case{"\xe2\x80\x8b", ""},  // U+200B zero-width space alone
+             Case{"\xef\xbb\xbf"
+                  "Ann",
+                  "Ann"},  // a leading U+FEFF
+             Case{"Ann\xe2\x80\xae"
+                  "nimda",
+                  "Annnimda"},  // U+202E right-to-left override
+             Case{"\xe2\x81\xa6"
+                  "Bo\xe2\x81\xa9",
+                  "Bo"},  // U+2066 and U+2069 isolates
+             Case{"\xe2\x80\x8f\xe2\x80\x8e\xd8\x9c",
+                  ""},  // direction marks U+200F, U+200E, U+061C
+             Case{"Zo\xc2\xad"
+                  "e",
+                  "Zoe"},  // U+00AD soft hyphen
+             Case{"\xf3\xa0\x80\x81"
+                  "Kim",
+                  "Kim"},                      // U+E0001 language tag
+             Case{"\xe2\x80\x8b Sam", "Sam"},  // a blank after one is still leading
+             Case{"Jos\xc3\xa9 \xe6\x9d\x8e", "Jos\xc3\xa9 \xe6\x9d\x8e"},  // letters stay
+         })
+        EXPECT_EQ(cleanDisplayName(c.in), c.out) << c.in;
+    // Invisible characters take no place among the twenty.
+    std::string padded;
+    for (int i = 0; i < 30; ++i) padded += "\xe2\x80\x8bx";
+    EXPECT_EQ(cleanDisplayName(padded), std::string(MAX_DISPLAY_NAME, 'x'));
 }
 
 TEST_F(SocialDialog, EveryInvitePressRecordsTheEventAndAsksForAnInvitation) {

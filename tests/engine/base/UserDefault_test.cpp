@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,10 +88,23 @@ TEST_F(SettingsTest, DeletedKeysStayDeletedAfterARestart) {
     EXPECT_EQ(settings()->getIntegerForKey("b"), 2);
 }
 
-TEST_F(SettingsTest, AnUnreadableFileStartsEmptyWithALogLine) {
-    FileUtils::getInstance()->writeStringToFile("<settings><entry key=", settings()->filePath());
-    UserDefault::dropInstanceForTest();
-    LogCapture log;
-    EXPECT_EQ(settings()->getIntegerForKey("coins", 5), 5);
-    EXPECT_TRUE(log.contains("settings file is unreadable"));
+// An unreadable file (broken, or not a settings file at all) starts the store empty, but is kept
+// aside first under a name of its own, so the next flush writes over nothing it held.
+TEST_F(SettingsTest, AnUnreadableFileStartsEmptyAndIsKeptAsideBeforeTheNextFlush) {
+    const std::vector<std::string> unreadable = {"<settings><entry key=", "<zu_red/>"};
+    const std::string path = settings()->filePath();
+    for (const std::string& text : unreadable) {
+        SCOPED_TRACE(text);
+        std::ofstream(path) << text;
+        UserDefault::dropInstanceForTest();
+        LogCapture log;
+        EXPECT_EQ(settings()->getIntegerForKey("coins", 5), 5);
+        EXPECT_TRUE(log.contains("settings file is unreadable"));
+        settings()->setIntegerForKey("coins", 7);
+        EXPECT_TRUE(settings()->flush());
+        UserDefault::dropInstanceForTest();
+        EXPECT_EQ(settings()->getIntegerForKey("coins"), 7);
+    }
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(path + ".bak"), unreadable[0]);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(path + ".bak2"), unreadable[1]);
 }

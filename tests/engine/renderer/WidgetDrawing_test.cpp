@@ -55,6 +55,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"pressed", [](ui::Button* b) { b->setHighlighted(true); }, GREEN},
                       LookCase{"disabled", [](ui::Button* b) { b->setEnabled(false); }, BLUE}));
 
+// Without a disabled picture a disabled or dimmed button shows its normal one darker and
+// faded, never as it looks when it can be pressed.
+TEST_F(WidgetDrawingTest, ADimButtonWithoutADisabledPictureLooksDisabled) {
+    ui::Button* button = ui::Button::create(solid("white.png", WHITE));
+    button->setPosition(Vec2(50, 50));
+    EXPECT_EQ(pixels::at(drawn(button).get(), 50, 50), WHITE);
+    for (bool viaEnabled : {true, false}) {
+        if (viaEnabled)
+            button->setEnabled(false);
+        else
+            button->setBright(false);
+        Color4B shown = pixels::at(drawn(button).get(), 50, 50);
+        EXPECT_LT(shown.r, 200) << (viaEnabled ? "disabled" : "dimmed");
+        EXPECT_LT(shown.a, 200) << (viaEnabled ? "disabled" : "dimmed");
+        button->setEnabled(true);
+    }
+}
+
 TEST_F(WidgetDrawingTest, ALoadingBarShowsOnlyItsPercentFromItsSide) {
     ui::LoadingBar* bar = ui::LoadingBar::create(solid("bar.png", WHITE, 40, 10), 25);
     bar->setAnchorPoint(Vec2::ZERO);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Image.h"
 #include "engine/base/Log.h"
 #include "engine/tmx/TmxMap.h"
 #include "support/EngineTest.h"
@@ -233,6 +234,35 @@ TEST_F(TmxMapTest, ReadsEmbeddedAndExternalTilesets) {
                     Owner{15, nullptr}, Owner{0, nullptr}}) {
         EXPECT_EQ(map->getTilesetForGid(o.gid), o.tileset) << o.gid;
     }
+}
+
+TEST_F(TmxMapTest, APictureWithoutItsSizeIsMeasuredFromItsPngHeader) {
+    // Older editors write <image source=...> alone and leave out the tile counts too.
+    RefPtr<Image> picture(Image::create());
+    std::vector<uint8_t> pixels(40 * 24 * 4, 255);
+    ASSERT_TRUE(picture->initWithRawData(pixels.data(), pixels.size(), 40, 24, true));
+    ASSERT_TRUE(picture->saveToFile(writableDir() + "walls.png", false));
+    const std::string map = writeMap(
+        "walls.tmx",
+        "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"walls\" tilewidth=\"8\" tileheight=\"8\">"
+        "<image source=\"walls.png\"/></tileset>"
+        "<layer name=\"a\" width=\"2\" height=\"1\"><data encoding=\"csv\">1,15</data></layer>"
+        "</map>");
+    LogCapture log;
+    TmxMap* loaded = TmxMap::create(map);
+    ASSERT_NE(loaded, nullptr) << log.text();
+    const TmxTileset& walls = loaded->getTilesets().at(0);
+    EXPECT_EQ(walls.imageSize, Size(40, 24));
+    EXPECT_EQ(walls.columns, 5);
+    EXPECT_EQ(walls.tileCount, 15);
+    EXPECT_EQ(walls.getTileRect(15), Rect(32, 16, 8, 8));
+
+    // A picture that is no PNG still gives no tiles, and says so.
+    std::ofstream(writableDir() + "walls.png") << "not a picture";
+    LogCapture refused;
+    EXPECT_EQ(TmxMap::create(map), nullptr);
+    EXPECT_TRUE(refused.contains("tileset walls holds no tiles")) << refused.text();
 }
 
 TEST_F(TmxMapTest, ATileNoTilesetHoldsIsLoggedOncePerLayer) {

@@ -32,8 +32,22 @@ public class AndroidNDKHelper {
         Map<String, Object> message = new LinkedHashMap<>();
         message.put(METHOD, method);
         if (params != null) message.put(PARAMS, params);
-        String text = Json.write(message);
-        GameThread.post(() -> CPPNativeCallHandler(text));
+        GameThread.post(new Report(Json.write(message)));
+    }
+
+    // A plain class rather than a lambda, whose first run would cost the frame of the first
+    // report milliseconds to link it.
+    private static final class Report implements Runnable {
+        private final String text;
+
+        Report(String text) {
+            this.text = text;
+        }
+
+        @Override
+        public void run() {
+            CPPNativeCallHandler(text);
+        }
     }
 
     public static native void CPPNativeCallHandler(String json);

@@ -39,20 +39,32 @@ public final class Adverts {
         bannerLoaded = true;
     }
 
-    static void loadInters() {
-        GameThread.post(() -> {
+    // The fills are plain classes, not lambdas: a lambda's first run links it, which costs the
+    // frame that first loads an advert milliseconds.
+    private static final class IntersFilled implements Runnable {
+        @Override
+        public void run() {
             synchronized (Adverts.class) {
                 if (intersFill) intersReady = true;
             }
-        });
+        }
     }
 
-    static void loadReward() {
-        GameThread.post(() -> {
+    private static final class RewardFilled implements Runnable {
+        @Override
+        public void run() {
             synchronized (Adverts.class) {
                 if (rewardFill) rewardReady = true;
             }
-        });
+        }
+    }
+
+    static void loadInters() {
+        GameThread.post(new IntersFilled());
+    }
+
+    static void loadReward() {
+        GameThread.post(new RewardFilled());
     }
 
     static void showInters() {

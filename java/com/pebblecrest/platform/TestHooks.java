@@ -1,6 +1,7 @@
 package com.pebblecrest.platform;
 
 import com.korvane.ndkwrapper.AndroidNDKHelper;
+import java.lang.management.ManagementFactory;
 import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.Map;
@@ -73,6 +74,11 @@ public final class TestHooks {
     public static void queueReport(String method, String paramsJson) {
         Object params = paramsJson == null || paramsJson.isEmpty() ? null : Json.parse(paramsJson);
         AndroidNDKHelper.SendMessageToNative(method, params);
+    }
+
+    /** How many classes the JVM has loaded so far. */
+    public static int loadedClasses() {
+        return (int) ManagementFactory.getClassLoadingMXBean().getTotalLoadedClassCount();
     }
 
     /** The next call of the named static method throws an IllegalStateException. */

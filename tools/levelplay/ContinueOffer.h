@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Scene;
+}
+
+// The continue offer as a player meets it after a death past a checkpoint: the video while it
+// is offered (once per run), otherwise the 200-coin purchase. Both the host and the level
+// runner go on through the offer's own buttons, so a continued run starts the way a player's
+// does.
+struct ContinueTap {
+    std::string button;  // "watch_btn" or "buy_btn"
+    engine::Vec2 point;  // the middle of the button, in world points
+};
+
+// The button to tap on the offer shown in `scene`; false when no offer is shown there or it
+// has no button that can be tapped.
+bool findContinueTap(engine::Scene* scene, ContinueTap& tap);
