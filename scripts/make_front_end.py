@@ -52,19 +52,18 @@ def write_front_sheet():
 
 def write_welcome():
     # The layout lists the sheet, so reading the logo makes "imageLoading.png" a known frame.
-    # Frames 0 to 150: the logo drops in, settles and pulses once.
+    # Frames 0 to 150: the logo, shown at rest before its timeline plays, bobs and pulses
+    # once; frame 0 and frame 150 are that resting pose, so nothing jumps when it starts or ends.
     doc = {"version": 1, "spriteSheets": ["ui/front.plist"], "root": {"type": "Node", "name": "root", "children": [
         {"type": "Sprite", "name": "logo", "frame": "logo.png"}]}, "timeline": {
         "speed": 1.0, "duration": 150,
         "animations": [{"name": "show", "start": 0, "end": 150}],
         "tracks": [
             {"node": "logo", "property": "position",
-             "keys": [{"frame": 0, "value": [0, 200]}, {"frame": 40, "value": [0, 0]}]},
+             "keys": [{"frame": 0, "value": [0, 0]}, {"frame": 20, "value": [0, 16]}, {"frame": 40, "value": [0, 0]}]},
             {"node": "logo", "property": "scale",
              "keys": [{"frame": 0, "value": 1}, {"frame": 100, "value": 1}, {"frame": 125, "value": 1.1},
-                      {"frame": 150, "value": 1}]},
-            {"node": "logo", "property": "opacity",
-             "keys": [{"frame": 0, "value": 0}, {"frame": 40, "value": 255}]}]}}
+                      {"frame": 150, "value": 1}]}]}}
     write_text("cos/layer_welcome_logo.csb", json.dumps(doc, indent=1) + "\n")
 
 

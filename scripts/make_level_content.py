@@ -129,13 +129,6 @@ def loops(*names, seconds=0.6):
 
 
 SKELETONS = {
-    "gohan": skeleton(40, 140, {
-        "sleep": (1.0, []), "wakeup": (1.0, []), "idle": (1.0, []), "idle2": (1.2, []), "move": (0.5, []),
-        "jump": (0.4, []), "jump2": (0.4, []), "fall": (0.4, []), "drive": (0.6, []), "slide": (0.5, []),
-        "dead": (1.0, []), "attack_row": (0.4, [(0.15, "damge")]),
-        "win": (1.5, [(0.2, "win"), (0.6, "music")]),
-    }, skins=["average", "tail", "sword", "tail_sword"], events=["damge", "win", "music"]),
-    "ready": skeleton(400, 200, {"animation": (2.0, [(1.2, "go"), (1.9, "done")])}, events=["go", "done"]),
     "ene1": skeleton(40, 95, dict(loops("walk", "idle"), dead_jump=(0.6, []), dead=(0.6, []))),
     "ene2": skeleton(60, 70, dict(loops("walk", "idle"), dead_jump=(0.6, []), dead=(0.6, []))),
     "ene_fly": skeleton(110, 50, dict(loops("fly", "idle"), dead_jump=(0.6, []), dead=(0.6, []))),
@@ -154,6 +147,296 @@ SKELETONS = {
 }
 
 
+# --- rigged skeletons ---------------------------------------------------------------------------
+# The hero and the ready sign are made of several parts on their own bones, and their
+# animations key bones (rotate, translate, scale, shear) and slots (attachment, colour), so the
+# hero visibly runs, jumps and swings, and the sign reads "Ready", then "Go", and leaves nothing
+# behind. Each part is a region of the skeleton's one atlas page.
+
+def keys(*rows):
+    """Timeline keys from (time, {values}) rows."""
+    return [dict({"time": t}, **values) for t, values in rows]
+
+
+def rotate(*pairs):
+    return {"rotate": keys(*[(t, {"angle": a}) for t, a in pairs])}
+
+
+def translate(*rows):
+    return {"translate": keys(*[(t, {"x": x, "y": y}) for t, x, y in rows])}
+
+
+def scale(*rows):
+    """Rows (time, x, y) or (time, x, y, curve towards the next key)."""
+    out = []
+    for row in rows:
+        key = {"time": row[0], "x": row[1], "y": row[2]}
+        if len(row) > 3:
+            key["curve"] = row[3]
+        out.append(key)
+    return {"scale": out}
+
+
+def shear(*rows):
+    return {"shear": keys(*[(t, {"x": x, "y": y}) for t, x, y in rows])}
+
+
+def attachment(*pairs):
+    return {"attachment": [{"time": t, "name": n} for t, n in pairs]}
+
+
+def colour(*pairs):
+    return {"color": [{"time": t, "color": c} for t, c in pairs]}
+
+
+def merge(*parts):
+    out = {}
+    for part in parts:
+        out.update(part)
+    return out
+
+
+def animation(duration, bones=None, slots=None, events=()):
+    """One animation; its latest key must be at `duration`, the length the game times by."""
+    anim = {}
+    if bones:
+        anim["bones"] = bones
+    if slots:
+        anim["slots"] = slots
+    if events:
+        anim["events"] = [{"time": t, "name": e} for t, e in events]
+    latest = max([k["time"] for tl in (bones or {}).values() for ks in tl.values() for k in ks] +
+                 [k["time"] for tl in (slots or {}).values() for ks in tl.values() for k in ks] +
+                 [t for t, _ in events])
+    assert abs(latest - duration) < 1e-9, "an animation lasts as long as its latest key"
+    return anim
+
+
+def rig(width, height, bones, slots, attachments, animations, skins=None, events=()):
+    """A skeleton of several parts. attachments: slot -> (region, x, y, width, height[, rotation])
+    in the default skin; skins: name -> the same for the slots that only that skin shows."""
+    def placed(spec):
+        region, x, y, w, h = spec[:5]
+        a = {"x": x, "y": y, "width": w, "height": h}
+        if len(spec) > 5:
+            a["rotation"] = spec[5]
+        return {region: a}
+    skin_list = [{"name": "default", "attachments": {s: placed(a) for s, a in attachments.items()}}]
+    for name, extra in (skins or {}).items():
+        skin_list.append({"name": name, "attachments": {s: placed(a) for s, a in extra.items()}})
+    return {
+        "skeleton": {"spine": "3.8.99", "width": width, "height": height},
+        "bones": bones,
+        "slots": slots,
+        "skins": skin_list,
+        "events": {e: {} for e in events},
+        "animations": animations,
+    }
+
+
+def write_rig(name, data, regions):
+    """The skeleton's JSON, and its regions (name -> (width, height, pixel)) side by side on one
+    atlas page."""
+    write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
+    gap = 2
+    places, x = [], 0
+    for region, (w, h, pixel) in regions.items():
+        places.append((region, x, w, h, pixel))
+        x += w + gap
+    page_w, page_h = x - gap, max(h for _, _, _, h, _ in places)
+    atlas = "\n%s.png\nsize: %d,%d\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" % (
+        name, page_w, page_h)
+    for region, rx, w, h, _ in places:
+        atlas += ("%s\n  rotate: false\n  xy: %d, 0\n  size: %d, %d\n  orig: %d, %d\n  offset: 0, 0\n"
+                  "  index: -1\n" % (region, rx, w, h, w, h))
+    write_text("spine/%s.atlas" % name, atlas)
+
+    def page(px, py):
+        for _, rx, w, h, pixel in places:
+            if rx <= px < rx + w:
+                return pixel(px - rx, py) if py < h else None
+        return None
+    write_png("spine/%s.png" % name, page_w, page_h, page)
+
+
+def ellipse_at(u, v, cx, cy, rx, ry):
+    return ((u - cx) / rx) ** 2 + ((v - cy) / ry) ** 2 <= 1
+
+
+def part(w, h, inside, fill, outline=(20, 30, 80), border=2):
+    """A picture of `w` x `h` showing the shape inside(u, v) in `fill` with an outline."""
+    def pixel(x, y):
+        if not inside((x + 0.5) / w, (y + 0.5) / h):
+            return None
+        near_edge = any(not inside((x + 0.5 + dx) / w, (y + 0.5 + dy) / h) or
+                        not (0 <= x + dx < w and 0 <= y + dy < h)
+                        for dx, dy in ((border, 0), (-border, 0), (0, border), (0, -border)))
+        return outline if near_edge else fill(x, y) if callable(fill) else fill
+    return (w, h, pixel)
+
+
+def box(u, v):
+    return True
+
+
+def hero_head(x, y):
+    if (x - 28) ** 2 + (y - 14) ** 2 <= 9:  # the eye, on the side the hero faces
+        return (30, 30, 40)
+    return (250, 200, 160)
+
+
+HERO_REGIONS = {
+    "legs": part(40, 50, lambda u, v: abs(u - 0.3) < 0.16 or abs(u - 0.7) < 0.16, (30, 60, 170)),
+    "torso": part(40, 56, box, lambda x, y: (40, 90, 220) if y > 8 else (60, 110, 235)),
+    "head": part(40, 34, lambda u, v: ellipse_at(u, v, 0.5, 0.5, 0.48, 0.48), hero_head),
+    "blade": part(64, 12, lambda u, v: u < 0.2 or abs(v - 0.5) < 0.4 * (1 - u * u),
+                  lambda x, y: (120, 80, 40) if x < 13 else (225, 230, 240)),
+    "tail": part(30, 16, lambda u, v: ellipse_at(u, v, 0.5, 0.5, 0.48, 0.45), (240, 150, 40)),
+    "sheath": part(12, 40, box, lambda x, y: (200, 200, 210) if y < 8 else (120, 80, 40)),
+}
+
+# The hero stands on its origin, 40 x 140: legs 0..50 under the hip, the torso 50..106, the head
+# 106..140; the blade hangs on the arm at the shoulder and shows only while it swings.
+HERO = rig(
+    40, 140,
+    bones=[{"name": "root"},
+           {"name": "hip", "parent": "root", "y": 50},
+           {"name": "legs", "parent": "hip"},
+           {"name": "torso", "parent": "hip"},
+           {"name": "head", "parent": "torso", "y": 56},
+           {"name": "arm", "parent": "torso", "x": 6, "y": 40}],
+    slots=[{"name": "tail", "bone": "hip", "attachment": "tail"},
+           {"name": "legs", "bone": "legs", "attachment": "legs"},
+           {"name": "sheath", "bone": "torso", "attachment": "sheath"},
+           {"name": "torso", "bone": "torso", "attachment": "torso"},
+           {"name": "head", "bone": "head", "attachment": "head"},
+           {"name": "blade", "bone": "arm"}],
+    attachments={"legs": ("legs", 0, -25, 40, 50), "torso": ("torso", 0, 28, 40, 56),
+                 "head": ("head", 0, 17, 40, 34), "blade": ("blade", 30, 0, 64, 12)},
+    skins={"average": {},
+           "tail": {"tail": ("tail", -24, 6, 30, 16, -20)},
+           "sword": {"sheath": ("sheath", -16, 30, 12, 40, 25)},
+           "tail_sword": {"tail": ("tail", -24, 6, 30, 16, -20),
+                          "sheath": ("sheath", -16, 30, 12, 40, 25)}},
+    events=["damge", "win", "music"],
+    animations={
+        "sleep": animation(1.0, bones={
+            "torso": merge(rotate((0, -10), (1.0, -10)), scale((0, 1, 0.94), (0.5, 1, 0.98), (1.0, 1, 0.94))),
+            "head": rotate((0, -25), (0.5, -28), (1.0, -25))}),
+        "wakeup": animation(1.0, bones={
+            "torso": merge(rotate((0, -10), (0.6, 4), (1.0, 0)), scale((0, 1, 0.94), (0.5, 1, 1.08), (1.0, 1, 1))),
+            "head": rotate((0, -25), (0.6, 8), (1.0, 0))}),
+        "idle": animation(1.0, bones={
+            "torso": scale((0, 1, 1), (0.5, 1.03, 0.97), (1.0, 1, 1)),
+            "head": translate((0, 0, 0), (0.5, 0, -2), (1.0, 0, 0))}),
+        "idle2": animation(1.2, bones={
+            "head": rotate((0, 0), (0.3, 15), (0.6, 0), (0.9, -15), (1.2, 0))}),
+        "move": animation(0.5, bones={
+            "legs": shear((0, 0, 25), (0.25, 0, -25), (0.5, 0, 25)),
+            "hip": translate((0, 0, 0), (0.125, 0, 6), (0.25, 0, 0), (0.375, 0, 6), (0.5, 0, 0)),
+            "torso": rotate((0, -10), (0.125, -13), (0.25, -10), (0.375, -13), (0.5, -10)),
+            "head": rotate((0, 6), (0.5, 6))}),
+        "jump": animation(0.4, bones={
+            "legs": merge(scale((0, 1, 0.72), (0.2, 1, 0.68), (0.4, 1, 0.72)), shear((0, 0, -30), (0.4, 0, -30))),
+            "torso": merge(rotate((0, -15), (0.4, -15)), scale((0, 0.94, 1.08), (0.4, 0.94, 1.08))),
+            "head": rotate((0, 10), (0.4, 10))}),
+        "jump2": animation(0.4, bones={
+            "hip": rotate((0, 0), (0.1, -90), (0.2, -180), (0.3, -270), (0.4, -360)),
+            "legs": scale((0, 1, 0.7), (0.4, 1, 0.7))}),
+        "fall": animation(0.4, bones={
+            "legs": shear((0, 0, 12), (0.2, 0, 20), (0.4, 0, 12)),
+            "torso": rotate((0, 6), (0.4, 6)),
+            "head": rotate((0, 12), (0.4, 12))}),
+        "drive": animation(0.6, bones={
+            "hip": translate((0, 0, 0), (0.3, 0, 6), (0.6, 0, 0)),
+            "torso": rotate((0, -5), (0.3, 0), (0.6, -5)),
+            "legs": scale((0, 1, 0.8), (0.6, 1, 0.8))}),
+        "slide": animation(0.5, bones={
+            "torso": rotate((0, -50), (0.5, -50)),
+            "hip": translate((0, 0, -15), (0.5, 0, -15))}),
+        "dead": animation(1.0, bones={
+            "hip": merge(rotate((0, 0), (0.5, 70), (1.0, 90)), translate((0, 0, 0), (0.4, 0, 25), (1.0, 0, -30))),
+            "head": rotate((0, 0), (1.0, 20))}),
+        "attack_row": animation(0.4, bones={
+            "arm": rotate((0, 110), (0.15, -20), (0.3, -50), (0.4, -50)),
+            "torso": rotate((0, 5), (0.12, -20), (0.4, -10))},
+            slots={"blade": attachment((0, "blade"), (0.35, None))},
+            events=[(0.15, "damge")]),
+        "win": animation(1.5, bones={
+            "hip": translate((0, 0, 0), (0.3, 0, 40), (0.6, 0, 0), (0.9, 0, 30), (1.2, 0, 0), (1.5, 0, 0)),
+            "torso": scale((0, 1, 1), (0.3, 0.95, 1.08), (0.6, 1.05, 0.92), (0.9, 0.95, 1.08), (1.2, 1, 1), (1.5, 1, 1)),
+            "head": rotate((0, 0), (0.45, 12), (1.05, -12), (1.5, 0))},
+            events=[(0.2, "win"), (0.6, "music")]),
+    })
+
+# A 5 x 7 block letter per character the signs use ("#" filled).
+GLYPHS = {
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
+    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
+}
+
+
+def lettering(word, cell, w, h):
+    """inside(x, y) of `word` in block letters of `cell` pixels, centred in w x h."""
+    cols = len(word) * 6 - 1
+    x0, y0 = (w - cols * cell) // 2, (h - 7 * cell) // 2
+
+    def inside(x, y):
+        cx, cy = (x - x0) // cell, (y - y0) // cell
+        if cx < 0 or cy < 0 or cy >= 7 or cx >= cols or cx % 6 == 5:
+            return False
+        return GLYPHS[word[cx // 6]][cy][cx % 6] == "#"
+    return inside
+
+
+def sign(word, cell, board, band):
+    """A 400 x 200 board showing `word` in white letters outlined in dark green."""
+    w, h = 400, 200
+    inside = lettering(word, cell, w, h)
+
+    def pixel(x, y):
+        if x < 4 or y < 4 or x >= w - 4 or y >= h - 4:
+            return (20, 70, 30)
+        if inside(x, y):
+            return (255, 255, 255)
+        if any(inside(x + dx, y + dy) for dx in (-4, 0, 4) for dy in (-4, 0, 4)):
+            return (20, 70, 30)
+        return band if 0.4 < y / h < 0.6 else board
+    return (w, h, pixel)
+
+
+READY_REGIONS = {
+    "ready": sign("READY", 10, (60, 170, 70), (120, 220, 120)),
+    "go": sign("GO!", 13, (230, 150, 30), (250, 200, 80)),
+}
+
+# The sign pops up reading "Ready", turns to "Go" with the event "go" at 1.2 s, fades out by
+# 1.9 s ("done") and shows nothing from 2.0 s on, where its animation ends and stays.
+READY = rig(
+    400, 200,
+    bones=[{"name": "root"}, {"name": "board", "parent": "root", "y": 100}],
+    slots=[{"name": "ready", "bone": "board", "attachment": "ready"},
+           {"name": "go", "bone": "board"}],
+    attachments={"ready": ("ready", 0, 0, 400, 200), "go": ("go", 0, 0, 400, 200)},
+    events=["go", "done"],
+    animations={"animation": animation(2.0, bones={
+        "board": scale((0, 0.3, 0.3), (0.25, 1.1, 1.1), (0.35, 1, 1, "stepped"), (1.2, 0.5, 0.5), (1.35, 1.1, 1.1),
+                       (1.45, 1, 1))},
+        slots={"ready": merge(attachment((0, "ready"), (1.2, None)),
+                              colour((0, "ffffff00"), (0.15, "ffffffff"))),
+               "go": merge(attachment((0, None), (1.2, "go"), (2.0, None)),
+                           colour((1.2, "ffffffff"), (1.6, "ffffffff"), (1.9, "ffffff00")))},
+        events=[(1.2, "go"), (1.9, "done")])})
+
+RIGS = {"gohan": (HERO, HERO_REGIONS), "ready": (READY, READY_REGIONS)}
+
+
 def skeleton_picture(name, w, h):
     """A picture per skeleton that tells it apart: its own colour and outline shape."""
     def ellipse(u, v, cx=0.5, cy=0.5, rx=0.48, ry=0.48):
@@ -162,10 +445,6 @@ def skeleton_picture(name, w, h):
     def pixel(x, y):
         u, v = (x + 0.5) / w, (y + 0.5) / h
         edge = x < 2 or y < 2 or x >= w - 2 or y >= h - 2
-        if name == "gohan":  # the hero: blue body, skin-coloured head, dark outline
-            if ellipse(u, v, 0.5, 0.14, 0.4, 0.12):
-                return (250, 200, 160)
-            return (20, 30, 80) if edge else (40, 90, 220) if v > 0.26 else None
         if name == "ene1":  # walker that kills from above: red with white spikes on its head
             if v < 0.15:
                 return (250, 250, 250) if (x // 5) % 2 == 0 and v > 0.15 - 0.1 * (1 - abs((x % 10) - 5) / 5) else None
@@ -204,8 +483,6 @@ def skeleton_picture(name, w, h):
         if name == "transform":  # a white puff with a yellow ring
             d = math.hypot(u - 0.5, v - 0.5)
             return (250, 250, 250) if d < 0.3 else (250, 220, 60) if d < 0.45 else None
-        if name == "ready":  # a green banner with a lighter band
-            return (30, 120, 40) if edge else (120, 220, 120) if 0.4 < v < 0.6 else (60, 170, 70)
         return (200, 120, 60)
     return pixel
 
@@ -225,6 +502,8 @@ def write_skeleton(name, data, colour=None):
 def write_skeletons():
     for name, data in SKELETONS.items():
         write_skeleton(name, data)
+    for name, (data, regions) in RIGS.items():
+        write_rig(name, data, regions)
     index = {
         "folder_spine": "spine/",
         "hero": ["gohan", "ready", "transform"],
@@ -761,19 +1040,41 @@ LEVEL_COUNT = 30
 
 def write_backgrounds():
     # The sky fades from deep to pale blue with a few clouds; the hills are two greens with a
-    # ridge line. Strips of unequal width: the recycling must not depend on equal strips.
-    def sky(w, seed):
+    # ridge line. Strips of unequal width: the recycling must not depend on equal strips. The
+    # game lays each strip one point over the one before it and starts again with the first after
+    # the last, so every picture is cut from one band drawn in the band's own x: a cloud or a
+    # ridge goes on across a join, and the band's patterns repeat a whole number of times round
+    # the loop.
+    def band(widths):
+        starts, x = [], 0
+        for w in widths:
+            starts.append(x)
+            x += w - 1
+        return starts, x  # where each strip starts, and the loop's length
+
+    sky_widths = [1024, 1024, 1024]
+    sky_starts, sky_loop = band(sky_widths)
+    cloud_step = sky_loop / 9  # nine clouds round the loop
+
+    def sky(start):
         def pixel(x, y):
-            cloud = ((x + seed * 97) % 300 - 150) ** 2 / 90.0 ** 2 + ((y - 120 - seed * 40) / 30.0) ** 2 < 1
-            if cloud:
+            gx = (start + x) % sky_loop
+            k = int(gx // cloud_step)
+            cx = (k + 0.5) * cloud_step
+            cy = 120 + 40 * (k % 3)
+            if (gx - cx) ** 2 / 90.0 ** 2 + ((y - cy) / 30.0) ** 2 < 1:
                 return (250, 250, 255)
             t = y / 720
             return (int(70 + 110 * t), int(130 + 90 * t), int(220 + 30 * t))
         return pixel
 
-    def hill(w, seed):
+    hill_widths = [1024, 900, 1100]
+    hill_starts, hill_loop = band(hill_widths)
+
+    def hill(start):
         def pixel(x, y):
-            ridge = 60 + 40 * math.sin((x + seed * 150) / 120.0)
+            a = 2 * math.pi * ((start + x) % hill_loop) / hill_loop
+            ridge = 70 + 30 * math.sin(3 * a) + 12 * math.sin(7 * a)
             if y < ridge:
                 return None
             if y < ridge + 6:
@@ -781,10 +1082,10 @@ def write_backgrounds():
             return (80, 160, 80) if (y // 40) % 2 == 0 else (60, 140, 60)
         return pixel
 
-    for i, w in enumerate([1024, 1024, 1024], 1):
-        write_png("bg/sky_%d.png" % i, w, 720, sky(w, i))
-    for i, w in enumerate([1024, 900, 1100], 1):
-        write_png("bg/hill_%d.png" % i, w, 300, hill(w, i))
+    for i, (w, start) in enumerate(zip(sky_widths, sky_starts), 1):
+        write_png("bg/sky_%d.png" % i, w, 720, sky(start))
+    for i, (w, start) in enumerate(zip(hill_widths, hill_starts), 1):
+        write_png("bg/hill_%d.png" % i, w, 300, hill(start))
 
 
 # --- layouts ------------------------------------------------------------------------------------

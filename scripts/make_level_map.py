@@ -73,11 +73,13 @@ def write_map_skeletons():
     for name, (w, h, colour) in MAP_SKELETONS.items():
         data = skeleton(w, h, {"idle": (3.0, [])})
         write_text("spine/%s.json" % name, json.dumps(data, indent=1) + "\n")
+        # The region lies inside a larger picture of the same colour, so the stretched backdrop
+        # keeps its colour up to its edges instead of fading into the neighbouring one.
         write_text("spine/%s.atlas" % name,
-                   "\n%s.png\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                   "body\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n"
+                   "\n%s.png\nsize: 16,16\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                   "body\n  rotate: false\n  xy: 4, 4\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n"
                    "  index: -1\n" % name)
-        write_png("spine/%s.png" % name, 8, 8, solid(colour))
+        write_png("spine/%s.png" % name, 16, 16, solid(colour))
 
 
 def write_maps():

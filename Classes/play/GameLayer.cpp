@@ -96,14 +96,24 @@ bool GameLayer::newGame(int level, int score, ChallengeMap challenge,
         keys, this);
     if (!loaded) {
         // A level that cannot be read cannot be played: back to the level map before the play
-        // scene ever shows.
+        // scene ever shows, with the coins staked on it.
         engine::logError("level: level %d cannot be played", level);
+        giveBackStake(challenge);
         LevelMapLayer* map = LevelMapLayer::create();
         map->replaceScene();
         map->loadDataXml(UserData::share()->getMapIndex());
         map->setup();
     }
     return loaded;
+}
+
+void GameLayer::giveBackStake(const ChallengeMap& challenge) {
+    int stake = challenge.empty() ? 0 : engine::valueAt(challenge, "bet").asInt();
+    if (stake <= 0) return;
+    UserData* data = UserData::share();
+    data->setCoin(data->getCoin() + stake);
+    data->save();
+    engine::logInfo("level: the challenge's stake of %d coins is given back", stake);
 }
 
 void GameLayer::onKeyPressed(engine::EventKeyboard::KeyCode code, engine::Event*) {

@@ -27,7 +27,8 @@ public:
     void replaceScenePhysics(
         engine::PhysicsScene* scene);  // onto a physics scene made by the caller
     // False, with the level logged, when the level file cannot be read; the level map then
-    // replaces the play scene.
+    // replaces the play scene, and a challenge's stake, taken before the level started, is
+    // given back and saved.
     bool newGame(int level, int score, ChallengeMap challenge, std::vector<std::string> stars,
                  const engine::Rect& checkpoint);
 
@@ -37,5 +38,7 @@ public:
     bool init() override;
 
 private:
+    static void giveBackStake(const ChallengeMap& challenge);
+
     engine::PhysicsWorld* _ownWorld = nullptr;  // the world of this layer's scene
 };

@@ -91,9 +91,9 @@ void GameOver::setup() {
     setNodeString(_scoreText, "0");
     setNodeString(_bestScoreText, toStr(best));
     if (_scoreText) _scoreText->runAction(ActionText::create(1.0f, float(score), true, "", ""));
-    UserData::share()->saveDataGameToServer();
-    // Coins still on their way to the counter belong to this run's balance.
+    // Coins still on their way to the counter belong to this run's balance, the one uploaded.
     if (_world) _world->landFlyingCoins();
+    UserData::share()->saveDataGameToServer();
     UserData::share()->save();
 
     ChallengeMap challenge = hud ? hud->getChalenge() : ChallengeMap();

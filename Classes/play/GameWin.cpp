@@ -132,16 +132,8 @@ void GameWin::setup() {
     setNodeString(_scoreText, "0");
     setNodeString(_bestScoreText, toStr(best));
     if (_scoreText) _scoreText->runAction(ActionText::create(1.0f, float(score), true, "", ""));
-    if (best < score) {
-        UserData::share()->setScore(_level, score);
-        UserData::share()->setLevelSentToServerFail(_level);
-    }
-    UserData::share()->saveDataGameToServer();
+    storeResult(_world, _level, states, score);
     popInStars(states);
-    storeResult(states);
-    // Coins still on their way to the counter belong to this run's balance; they land before a
-    // won challenge adds its payout, which the balance then no longer follows the counter past.
-    if (_world) _world->landFlyingCoins();
 
     ChallengeMap challenge = hud ? hud->getChalenge() : ChallengeMap();
     if (!challenge.empty()) {
@@ -168,10 +160,32 @@ void GameWin::popInStars(const std::vector<std::string>& states) {
     }
 }
 
-void GameWin::storeResult(const std::vector<std::string>& states) {
-    UserData::share()->setNumberStar(_level, starText(states));
-    if (UserData::share()->getLevelMapComplete() < _level)
-        UserData::share()->setLevelMapComplete(_level);
+void GameWin::storeResult(WorldGame* world, int level, const std::vector<std::string>& states,
+                          int score) {
+    // Coins still on their way to the counter belong to this run's balance: they land before it
+    // is uploaded, and before a won challenge adds its payout, which the balance then no longer
+    // follows the counter past.
+    if (world) world->landFlyingCoins();
+    UserData* data = UserData::share();
+    if (data->getScore(level) < score) {
+        data->setScore(level, score);
+        data->setLevelSentToServerFail(level);
+    }
+    data->saveDataGameToServer();
+    data->setNumberStar(level, starText(states));
+    if (data->getLevelMapComplete() < level) data->setLevelMapComplete(level);
+}
+
+void GameWin::recordWithoutScreen(WorldGame* world, int level) {
+    UserData* data = UserData::share();
+    data->setWinNumber(data->getWinNumber() + 1);
+    Hud* hud = world ? world->getHud() : nullptr;
+    std::vector<std::string> states = hud ? hud->getStars() : std::vector<std::string>();
+    int score = hud ? hud->getScoreValue() : 0;
+    engine::logInfo("level: level %d complete, score %d, stars %s", level, score,
+                    starText(states).c_str());
+    storeResult(world, level, states, score);
+    data->save();
 }
 
 void GameWin::loadUIFriendScore() {

@@ -54,11 +54,18 @@ public:
 
     bool init() override;
 
+    // Stores the result of a won level whose screen cannot be built, as the screen would have
+    // (finished games, best score and its upload, stars, highest level, coins), and saves it.
+    static void recordWithoutScreen(WorldGame* world, int level);
+
 private:
     void bindButtons(engine::Node* box);
     void registerKeys();
     void popInStars(const std::vector<std::string>& states);
-    void storeResult(const std::vector<std::string>& states);
+    // Lands the coins still flying, stores a better best score with its upload mark, sends the
+    // pending uploads, and stores the star states and the highest completed level.
+    static void storeResult(WorldGame* world, int level, const std::vector<std::string>& states,
+                            int score);
     void leave(const std::function<void()>& change);
 
     engine::Node* _scoreText = nullptr;      // the layout's "lb_score"

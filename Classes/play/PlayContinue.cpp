@@ -195,7 +195,11 @@ void PlayContinue::continueRun() {
 
 void PlayContinue::closeToLostScreen() {
     GameOver* over = GameOver::create();
-    if (!over) return;
+    if (!over) {
+        // Without the lost screen the offer, already closed, would leave the run with no way on.
+        if (_world) return _world->endWithoutScreen("level lost");
+        return openLevelMap();
+    }
     over->setWorldGame(_world);
     over->setLevelMap(_world ? _world->getLevelMap() : 0);
     over->addToCurrentScene();

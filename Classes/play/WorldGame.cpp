@@ -862,7 +862,11 @@ void WorldGame::openWinScreen() {
     _player->setIdle();
     _heroSkeleton->setVisible(false);
     GameWin* win = GameWin::create();
-    if (!win) return endWithoutScreen("level complete");
+    if (!win) {
+        // The win counts all the same: its result is stored before the level map opens.
+        GameWin::recordWithoutScreen(this, _levelMap);
+        return endWithoutScreen("level complete");
+    }
     win->setWorldGame(this);
     win->setLevelMap(_levelMap);
     win->addToCurrentScene();

@@ -122,6 +122,8 @@ public:
     // Counts every coin still flying to the counter at once and brings the balance up to it;
     // the end screens call it before they save, so no coin in the air is lost.
     void landFlyingCoins();
+    // The run is over but its end screen cannot be built: logged, and the level map opens.
+    void endWithoutScreen(const char* screen);
 
     // Streaming of bricks, items and enemies.
     void loadBricks();
@@ -202,7 +204,6 @@ private:
     engine::SkeletonAnimation* placeSkeleton(const std::string& name, const engine::Vec2& position,
                                              engine::Node* container, int z);
     void openWinScreen();
-    void endWithoutScreen(const char* screen);
     template <class Actor>
     void returnFarActorsToLayer(std::vector<Actor*>& actors, engine::TmxLayer* layer);
 

@@ -5,12 +5,10 @@ namespace engine {
 
 class SkeletonData;
 
-// The pose side of an animation node: which skin it wears and whether it is mirrored. The
-// mirror lives here rather than in the node's scale, so a mirrored figure keeps a positive
-// scale and its children and physics body are not flipped with it.
-//
-// Bones are not animated (drawing shows the setup pose), so the setup-pose calls have nothing
-// to reset; they exist so that game code reads as it would with animated bones.
+// The look of an animation node apart from its animations: which skin it wears and whether it
+// is mirrored. The mirror lives here rather than in the node's scale, so a mirrored figure
+// keeps a positive scale and its children and physics body are not flipped with it. The pose
+// itself follows the node's tracks (see `SkeletonAnimation`).
 class Skeleton {
 public:
     explicit Skeleton(const SkeletonData* data) : _data(data) {}
@@ -23,13 +21,6 @@ public:
     // False, with a warning, for a skin the data does not have; the current skin stays.
     bool setSkin(const std::string& name);
     const std::string& getSkinName() const { return _skin; }  // "" until one is set
-
-    void setToSetupPose() {
-        setBonesToSetupPose();
-        setSlotsToSetupPose();
-    }
-    void setBonesToSetupPose() {}
-    void setSlotsToSetupPose() {}
 
 private:
     const SkeletonData* _data;  // the node that owns this skeleton retains it

@@ -123,7 +123,33 @@ void SkeletonAnimation::clearTrack(int trackIndex) {
     RefPtr<TrackEntry> old = track->current;
     old->_next = nullptr;
     track->current = nullptr;
+    hold(*track, old.get());
     endEntry(old.get());
+}
+
+void SkeletonAnimation::hold(Track& track, const TrackEntry* entry) {
+    track.held = &entry->getAnimation();
+    track.heldTime = entry->getPoseTime();
+    track.heldParts = SkeletonPose::ALL;
+}
+
+void SkeletonAnimation::releaseHeld(int parts) {
+    for (Track& track : _tracks) {
+        track.heldParts &= ~parts;
+        if (!track.heldParts) track.held = nullptr;
+    }
+}
+
+void SkeletonAnimation::setToSetupPose() {
+    releaseHeld(SkeletonPose::ALL);
+}
+
+void SkeletonAnimation::setBonesToSetupPose() {
+    releaseHeld(SkeletonPose::BONES);
+}
+
+void SkeletonAnimation::setSlotsToSetupPose() {
+    releaseHeld(SkeletonPose::SLOTS);
 }
 
 void SkeletonAnimation::clearTracks() {
@@ -218,10 +244,16 @@ bool SkeletonAnimation::playSpan(int trackIndex, TrackEntry* entry, float from, 
     return true;
 }
 
+// Moves every mix of the chain on; a mix that is done lets go of what it mixed from.
 void SkeletonAnimation::updateMix(TrackEntry* entry, float dt) {
-    if (!entry->_mixingFrom) return;
-    entry->_mixTime += dt;
-    if (entry->_mixTime >= entry->_mixDuration) entry->_mixingFrom = nullptr;
+    for (TrackEntry* e = entry; e->_mixingFrom; e = e->_mixingFrom.get()) {
+        e->_mixingFrom->_fadeTime += dt;
+        e->_mixTime += dt;
+        if (e->_mixTime >= e->_mixDuration) {
+            e->_mixingFrom = nullptr;
+            return;
+        }
+    }
 }
 
 void SkeletonAnimation::updateTrack(int trackIndex, float dt) {
@@ -256,7 +288,9 @@ void SkeletonAnimation::updateTrack(int trackIndex, float dt) {
             continue;
         }
         if (!entry->_loop && !entry->_next && entry->_trackTime >= entry->getDuration()) {
-            _tracks[size_t(trackIndex)].current = nullptr;
+            Track& track = _tracks[size_t(trackIndex)];
+            track.current = nullptr;
+            hold(track, entry.get());
             endEntry(entry.get());
         }
         return;
@@ -278,7 +312,7 @@ Rect SkeletonAnimation::getBoundingBox() const {
 }
 
 namespace {
-// Translate, then turn counter-clockwise, then scale, as a bone or attachment places itself.
+// An attachment's place on its bone: translate, then turn counter-clockwise, then scale.
 AffineTransform placed(float x, float y, float rotation, float scaleX, float scaleY) {
     float r = degreesToRadians(rotation), c = std::cos(r), s = std::sin(r);
     AffineTransform t;
@@ -290,28 +324,50 @@ AffineTransform placed(float x, float y, float rotation, float scaleX, float sca
     t.ty = y;
     return t;
 }
+
+// Mixes nested deeper than this (animations replaced again and again within their mix time)
+// pose without their own mix; each finishes within its mix time anyway.
+constexpr int kMaxMixDepth = 8;
 }  // namespace
+
+void SkeletonAnimation::applyEntry(SkeletonPose& pose, const TrackEntry* entry, int depth) const {
+    const TrackEntry* from = entry->_mixingFrom.get();
+    if (!from || depth >= kMaxMixDepth || entry->_mixDuration <= 0) {
+        pose.apply(*_data, entry->getAnimation(), entry->getPoseTime());
+        return;
+    }
+    SkeletonPose to = pose;  // what lies under this track
+    applyEntry(pose, from, depth + 1);
+    to.apply(*_data, entry->getAnimation(), entry->getPoseTime());
+    pose.mixTowards(to, entry->_mixTime / entry->_mixDuration);
+}
+
+void SkeletonAnimation::computePose(SkeletonPose& pose) const {
+    pose.setToSetupPose(*_data);
+    for (const Track& track : _tracks) {
+        const TrackEntry* entry = track.current.get();
+        if (entry && entry->_trackTime >= 0) {
+            applyEntry(pose, entry, 0);
+        } else if (track.held) {
+            pose.apply(*_data, *track.held, track.heldTime, track.heldParts);
+        }
+    }
+}
 
 void SkeletonAnimation::draw(Renderer& renderer, const DrawState& state) {
     SkeletonAtlas* atlas = _data->getAtlas();
     if (!atlas) return;
-    const std::vector<SkeletonBone>& bones = _data->getBones();
-    std::vector<AffineTransform> world(bones.size());
-    AffineTransform mirror;
-    mirror.a = _skeleton->getFlipX() ? -1 : 1;
-    mirror.d = _skeleton->getFlipY() ? -1 : 1;
-    for (size_t i = 0; i < bones.size(); ++i) {
-        const SkeletonBone& b = bones[i];
-        AffineTransform local = placed(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
-        world[i] = b.parent >= 0 && size_t(b.parent) < i ? local.concat(world[size_t(b.parent)])
-                                                         : local.concat(mirror);
-    }
+    computePose(_pose);
+    _pose.worldTransforms(*_data, _skeleton->getFlipX(), _skeleton->getFlipY(), _world);
     const std::string& skin = _skeleton->getSkinName();
-    for (const SkeletonSlot& slot : _data->getSlots()) {
-        if (slot.attachment.empty() || size_t(slot.bone) >= world.size()) continue;
+    const std::vector<SkeletonSlot>& slots = _data->getSlots();
+    for (size_t i = 0; i < slots.size() && i < _pose.slots.size(); ++i) {
+        const SkeletonSlot& slot = slots[i];
+        const SkeletonSlotPose& shown = _pose.slots[i];
+        if (!shown.shows() || size_t(slot.bone) >= _world.size()) continue;
         const SkeletonRegionAttachment* a =
-            skin.empty() ? nullptr : _data->findAttachment(skin, slot.name, slot.attachment);
-        if (!a) a = _data->findAttachment("default", slot.name, slot.attachment);
+            skin.empty() ? nullptr : _data->findAttachment(skin, slot.name, *shown.attachment);
+        if (!a) a = _data->findAttachment("default", slot.name, *shown.attachment);
         if (!a) continue;
         const SkeletonAtlas::Region* region = atlas->findRegion(a->path);
         if (!region || !region->texture) continue;
@@ -323,13 +379,15 @@ void SkeletonAnimation::draw(Renderer& renderer, const DrawState& state) {
         picture.originalSize = region->originalSize;
         DrawState s = state;
         s.transform = placed(a->x, a->y, a->rotation, a->scaleX, a->scaleY)
-                          .concat(world[size_t(slot.bone)])
+                          .concat(_world[size_t(slot.bone)])
                           .concat(state.transform);
-        s.opacity = state.opacity * slot.color.a / 255.0f * a->color.a / 255.0f;
-        auto mul = [](uint8_t x, uint8_t y, uint8_t z) { return uint8_t(x * y / 255 * z / 255); };
-        s.color = Color3B(mul(state.color.r, slot.color.r, a->color.r),
-                          mul(state.color.g, slot.color.g, a->color.g),
-                          mul(state.color.b, slot.color.b, a->color.b));
+        s.opacity = state.opacity * shown.color.a * a->color.a / 255.0f;
+        auto mul = [](uint8_t node, float pose, uint8_t attachment) {
+            return uint8_t(std::lround(node * pose * attachment / 255.0f));
+        };
+        s.color = Color3B(mul(state.color.r, shown.color.r, a->color.r),
+                          mul(state.color.g, shown.color.g, a->color.g),
+                          mul(state.color.b, shown.color.b, a->color.b));
         renderer.drawPicture(s, picture, Rect(-a->width / 2, -a->height / 2, a->width, a->height));
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonPose.h"
 #include "engine/skeleton/TrackEntry.h"
 
 namespace engine {
@@ -45,10 +46,17 @@ namespace engine {
 // parent; the rest of that track's update is then skipped.
 //
 // Mixing: an entry that replaces another (set, or started from the queue) gets the mix time
-// set for that pair, else the default mix (0 unless set). Bones are not animated, so a mix only
-// keeps the replaced entry as `getMixingFrom` until the mix time has passed.
+// set for that pair, else the default mix (0 unless set), and keeps the replaced entry as
+// `getMixingFrom` until the mix time has passed.
 //
-// Drawing: see `draw`.
+// Pose: each time the node is drawn (or `computePose` is asked), the pose is the setup pose
+// with each track's animation laid over it, track after track. A track's current entry poses
+// the skeleton at its animation time; while it mixes in, the pose moves from that of the entry
+// it replaced (whose animation plays on, itself perhaps still mixing) to its own by the share
+// of the mix time that has passed, and the slots show the new entry's attachments at once. A
+// track that empties (its last entry finished, or the track was cleared), or whose entry still
+// waits out its delay, keeps the pose its last entry left, until the setup-pose calls reset
+// it: an animation that ends hiding or fading everything leaves nothing drawn.
 //
 // Bounding box: the skeleton's declared bounds (mirrored with the skeleton) placed at the node,
 // in the parent's space; without declared bounds, a zero rectangle at the node's position.
@@ -66,9 +74,13 @@ public:
     Skeleton* getSkeleton() { return _skeleton.get(); }
     const Skeleton* getSkeleton() const { return _skeleton.get(); }
     bool setSkin(const std::string& name) { return _skeleton->setSkin(name); }
-    void setToSetupPose() { _skeleton->setToSetupPose(); }
-    void setBonesToSetupPose() { _skeleton->setBonesToSetupPose(); }
-    void setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
+    // Forget the pose that finished or cleared tracks hold (bones, slots or both); what plays
+    // poses the skeleton again when it is drawn next.
+    void setToSetupPose();
+    void setBonesToSetupPose();
+    void setSlotsToSetupPose();
+    // The pose as it would be drawn now (see Pose above).
+    void computePose(SkeletonPose& pose) const;
     const SkeletonAnimationInfo* findAnimation(const std::string& name) const {
         return _data->findAnimation(name);
     }
@@ -101,9 +113,8 @@ public:
 
     void update(float dt) override;
     void onEnter() override;
-    // The setup pose: each slot's region attachment (from the current skin, else the default
-    // skin) cut from the atlas, in slot order, mirrored with the skeleton. Animations do not
-    // move the bones here.
+    // The current pose: each slot's region attachment (from the current skin, else the default
+    // skin) cut from the atlas, in slot order, in the slot's colour, mirrored with the skeleton.
     void draw(Renderer& renderer, const DrawState& state) override;
     Rect getBoundingBox() const override;
 
@@ -112,6 +123,11 @@ public:
 private:
     struct Track {
         RefPtr<TrackEntry> current;
+        // The pose an empty (or waiting) track keeps: the animation its last entry played, at
+        // the time it stopped, and which parts of it still hold (SkeletonPose::Parts).
+        const SkeletonAnimationInfo* held = nullptr;  // owned by the data
+        float heldTime = 0;
+        int heldParts = 0;
     };
 
     TrackEntry* newEntry(int trackIndex, const std::string& name, bool loop);
@@ -126,6 +142,9 @@ private:
     void completeEntry(TrackEntry* entry);
     bool isCurrent(int trackIndex, const TrackEntry* entry) const;
     void updateMix(TrackEntry* entry, float dt);
+    static void hold(Track& track, const TrackEntry* entry);
+    void releaseHeld(int parts);
+    void applyEntry(SkeletonPose& pose, const TrackEntry* entry, int depth) const;
 
     RefPtr<SkeletonData> _data;
     std::unique_ptr<Skeleton> _skeleton;
@@ -135,6 +154,8 @@ private:
     float _timeScale = 1;
     TrackEntryListener _onStart, _onEnd, _onComplete;
     TrackEventListener _onEvent;
+    SkeletonPose _pose;                   // drawing's scratch, kept to spare allocations
+    std::vector<AffineTransform> _world;  // likewise
 };
 
 }  // namespace engine

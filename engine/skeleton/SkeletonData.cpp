@@ -148,6 +148,136 @@ SkeletonRegionAttachment readRegion(const std::string& name, const Json& a) {
     r.color = colorFrom(textOr(a, "color", ""));
     return r;
 }
+
+// A key's curve towards the next key: "stepped", four numbers as "curve", "c2", "c3", "c4", or
+// (older files) a list of the four; anything else is a straight line. The control points' times
+// are kept within 0 to 1, so a curve never runs back in time.
+SkeletonCurve readCurve(const Json& key) {
+    SkeletonCurve curve;
+    auto it = key.FindMember("curve");
+    if (it == key.MemberEnd()) return curve;
+    const Json& c = it->value;
+    auto unit = [](float v) { return std::max(0.0f, std::min(1.0f, v)); };
+    if (c.IsString() && std::string(c.GetString()) == "stepped") {
+        curve.kind = SkeletonCurve::Kind::STEPPED;
+    } else if (c.IsNumber()) {
+        curve.kind = SkeletonCurve::Kind::BEZIER;
+        curve.cx1 = unit(clampedFloat(c.GetDouble()));
+        curve.cy1 = numberOr(key, "c2", 0);
+        curve.cx2 = unit(numberOr(key, "c3", 1));
+        curve.cy2 = numberOr(key, "c4", 1);
+    } else if (c.IsArray() && c.Size() == 4 && c[0].IsNumber() && c[1].IsNumber() &&
+               c[2].IsNumber() && c[3].IsNumber()) {
+        curve.kind = SkeletonCurve::Kind::BEZIER;
+        curve.cx1 = unit(clampedFloat(c[0].GetDouble()));
+        curve.cy1 = clampedFloat(c[1].GetDouble());
+        curve.cx2 = unit(clampedFloat(c[2].GetDouble()));
+        curve.cy2 = clampedFloat(c[3].GetDouble());
+    }
+    return curve;
+}
+
+template <typename Key>
+void sortByTime(std::vector<Key>& keys) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
+std::vector<SkeletonBoneKey> readBoneKeys(const Json& list, SkeletonBoneProperty property) {
+    std::vector<SkeletonBoneKey> keys;
+    if (!list.IsArray()) return keys;
+    const float fallback = property == SkeletonBoneProperty::SCALE ? 1 : 0;
+    for (const Json& k : list.GetArray()) {
+        if (!k.IsObject()) continue;
+        SkeletonBoneKey key;
+        key.time = numberOr(k, "time", 0);
+        if (property == SkeletonBoneProperty::ROTATE) {
+            key.x = numberOr(k, "angle", numberOr(k, "value", 0));
+        } else {
+            key.x = numberOr(k, "x", fallback);
+            key.y = numberOr(k, "y", fallback);
+        }
+        key.curve = readCurve(k);
+        keys.push_back(key);
+    }
+    sortByTime(keys);
+    return keys;
+}
+
+std::vector<SkeletonAttachmentKey> readAttachmentKeys(const Json& list) {
+    std::vector<SkeletonAttachmentKey> keys;
+    if (!list.IsArray()) return keys;
+    for (const Json& k : list.GetArray()) {
+        if (!k.IsObject()) continue;
+        keys.push_back({numberOr(k, "time", 0), textOr(k, "name", "")});  // null: none
+    }
+    sortByTime(keys);
+    return keys;
+}
+
+std::vector<SkeletonColorKey> readColorKeys(const Json& list) {
+    std::vector<SkeletonColorKey> keys;
+    if (!list.IsArray()) return keys;
+    for (const Json& k : list.GetArray()) {
+        if (!k.IsObject()) continue;
+        SkeletonColorKey key;
+        key.time = numberOr(k, "time", 0);
+        Color4B c = colorFrom(textOr(k, "color", ""));
+        key.color = Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        key.curve = readCurve(k);
+        keys.push_back(key);
+    }
+    sortByTime(keys);
+    return keys;
+}
+
+template <typename Part>
+std::map<std::string, int> indexByName(const std::vector<Part>& parts) {
+    std::map<std::string, int> index;
+    for (size_t i = 0; i < parts.size(); ++i) index[parts[i].name] = int(i);  // a later twin wins
+    return index;
+}
+// The pose timelines of one animation; those naming a bone or slot the skeleton lacks, and
+// those without keys, are left out.
+void readTimelines(const Json& animation, const std::map<std::string, int>& boneIndex,
+                   const std::map<std::string, int>& slotIndex, SkeletonAnimationInfo& info) {
+    static const std::pair<const char*, SkeletonBoneProperty> kProperties[] = {
+        {"rotate", SkeletonBoneProperty::ROTATE},
+        {"translate", SkeletonBoneProperty::TRANSLATE},
+        {"scale", SkeletonBoneProperty::SCALE},
+        {"shear", SkeletonBoneProperty::SHEAR}};
+    auto bones = animation.FindMember("bones");
+    if (bones != animation.MemberEnd() && bones->value.IsObject()) {
+        for (auto b = bones->value.MemberBegin(); b != bones->value.MemberEnd(); ++b) {
+            auto bone = boneIndex.find(b->name.GetString());
+            if (bone == boneIndex.end() || !b->value.IsObject()) continue;
+            for (const auto& [name, property] : kProperties) {
+                auto list = b->value.FindMember(name);
+                if (list == b->value.MemberEnd()) continue;
+                SkeletonBoneTimeline timeline{bone->second, property,
+                                              readBoneKeys(list->value, property)};
+                if (!timeline.keys.empty()) info.boneTimelines.push_back(std::move(timeline));
+            }
+        }
+    }
+    auto slots = animation.FindMember("slots");
+    if (slots != animation.MemberEnd() && slots->value.IsObject()) {
+        for (auto sl = slots->value.MemberBegin(); sl != slots->value.MemberEnd(); ++sl) {
+            auto slot = slotIndex.find(sl->name.GetString());
+            if (slot == slotIndex.end() || !sl->value.IsObject()) continue;
+            SkeletonSlotTimeline timeline;
+            timeline.slot = slot->second;
+            auto attachments = sl->value.FindMember("attachment");
+            if (attachments != sl->value.MemberEnd())
+                timeline.attachments = readAttachmentKeys(attachments->value);
+            auto colors = sl->value.FindMember("color");
+            if (colors != sl->value.MemberEnd()) timeline.colors = readColorKeys(colors->value);
+            if (!timeline.attachments.empty() || !timeline.colors.empty())
+                info.slotTimelines.push_back(std::move(timeline));
+        }
+    }
+}
+
 }  // namespace
 
 void SkeletonData::readSetupPose(const Json& root) {
@@ -165,6 +295,8 @@ void SkeletonData::readSetupPose(const Json& root) {
             bone.rotation = numberOr(b, "rotation", 0);
             bone.scaleX = numberOr(b, "scaleX", 1);
             bone.scaleY = numberOr(b, "scaleY", 1);
+            bone.shearX = numberOr(b, "shearX", 0);
+            bone.shearY = numberOr(b, "shearY", 0);
             boneIndex[bone.name] = int(_bones.size());
             _bones.push_back(bone);
         }
@@ -264,11 +396,16 @@ bool SkeletonData::init(const std::string& json, const std::string& name) {
     auto animations = root.FindMember("animations");
     if (animations != root.MemberEnd() && animations->value.IsObject()) {
         const auto defaults = readEventDefaults(root);
+        const std::map<std::string, int> boneIndex = indexByName(_bones),
+                                         slotIndex = indexByName(_slots);
         for (auto it = animations->value.MemberBegin(); it != animations->value.MemberEnd(); ++it) {
             SkeletonAnimationInfo info;
             info.name = it->name.GetString();
             info.duration = latestKeyTime(it->value);
-            if (it->value.IsObject()) info.events = readEventKeys(it->value, defaults);
+            if (it->value.IsObject()) {
+                info.events = readEventKeys(it->value, defaults);
+                readTimelines(it->value, boneIndex, slotIndex, info);
+            }
             _animations.push_back(std::move(info));
         }
     }

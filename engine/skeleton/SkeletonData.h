@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/skeleton/SkeletonAtlas.h"
+#include "engine/skeleton/SkeletonTimeline.h"
 
 namespace engine {
 
@@ -21,18 +22,25 @@ struct SkeletonEvent {
     std::string stringValue;
 };
 
+// An animation: its duration, its event keys and the timelines that pose the skeleton (bone
+// rotate, translate, scale and shear; slot attachment and colour). Timelines of other kinds
+// (draw order, deform, constraints) only count towards the duration.
 struct SkeletonAnimationInfo {
     std::string name;
     float duration = 0;                 // the latest key time over all its timelines
     std::vector<SkeletonEvent> events;  // ascending by time, file order among equal times
+    std::vector<SkeletonBoneTimeline> boneTimelines;
+    std::vector<SkeletonSlotTimeline> slotTimelines;
 };
 
 // The setup pose: bones (parents before children), slots in draw order, and the region
 // attachments of each skin by slot and attachment name. Other attachment kinds are left out.
+// Every bone inherits its parent's whole transform.
 struct SkeletonBone {
     std::string name;
     int parent = -1;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;  // rotation counter-clockwise
+    float shearX = 0, shearY = 0;                              // degrees, added to each axis
 };
 struct SkeletonSlot {
     std::string name;

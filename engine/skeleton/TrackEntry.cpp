@@ -11,12 +11,21 @@ TrackEntry::TrackEntry(SkeletonData* data, const SkeletonAnimationInfo* animatio
 
 TrackEntry::~TrackEntry() = default;
 
-float TrackEntry::getAnimationTime() const {
-    const float duration = getDuration();
-    const float time = std::max(_trackTime, 0.0f);
+namespace {
+float animationTimeAt(float trackTime, float duration, bool loop) {
+    const float time = std::max(trackTime, 0.0f);
     if (duration <= 0) return 0;
-    if (!_loop) return std::min(time, duration);
+    if (!loop) return std::min(time, duration);
     return std::fmod(time, duration);
+}
+}  // namespace
+
+float TrackEntry::getAnimationTime() const {
+    return animationTimeAt(_trackTime, getDuration(), _loop);
+}
+
+float TrackEntry::getPoseTime() const {
+    return animationTimeAt(_trackTime + _fadeTime, getDuration(), _loop);
 }
 
 }  // namespace engine

@@ -15,7 +15,9 @@ using TrackEventListener = std::function<void(TrackEntry* entry, const SkeletonE
 // holds its current and queued entries; a caller that keeps one past its end retains it.
 //
 // Times: the track time runs from 0 when the entry starts; the animation time is the track
-// time within the current loop (a non-looping entry stops at its duration).
+// time within the current loop (a non-looping entry stops at its duration). An entry that is
+// replaced with a mix keeps its track time; its animation plays on only in the pose that is
+// mixed out, and fires nothing more.
 class TrackEntry : public Ref {
 public:
     const std::string& getAnimationName() const { return _animation->name; }
@@ -26,6 +28,9 @@ public:
     float getDuration() const { return _animation->duration; }
     float getTrackTime() const { return _trackTime; }
     float getAnimationTime() const;
+    // The animation time that poses the skeleton: the animation time, moved on by the time the
+    // entry has been mixing out since it was replaced.
+    float getPoseTime() const;
     float getDelay() const { return _delay; }
     float getTimeScale() const { return _timeScale; }
     void setTimeScale(float scale) { _timeScale = scale; }
@@ -63,6 +68,7 @@ private:
     bool _ended = false;
     bool _completed = false;  // reached the end of its first loop
     float _mixTime = 0;
+    float _fadeTime = 0;  // played since it was replaced, while the entry after it mixes in
     RefPtr<TrackEntry> _next;
     RefPtr<TrackEntry> _mixingFrom;
     TrackEntryListener _onStart, _onEnd, _onComplete;

@@ -395,6 +395,8 @@ const std::vector<BrokenCase> kBroken = {
      "node strip lies more than half off the screen"},
 };
 
+class BundledLayoutPoses : public EngineTest {};
+
 class BrokenLayout : public EngineTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenLayout, IsFoundOut) {
@@ -413,5 +415,64 @@ TEST_P(BrokenLayout, IsFoundOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, BrokenLayout, ::testing::ValuesIn(kBroken));
+
+// The welcome screen shows its logo as built for a second before the logo's timeline starts at
+// frame 0: that frame, and the last, are the pose the logo already had.
+TEST_F(BundledLayoutPoses, TheWelcomeLogoStartsAndEndsItsTimelineAtRest) {
+    Scene* scene = Scene::create();
+    Director::getInstance()->replaceScene(scene);
+    frames(1);
+    Node* root = LayoutReader::createNode("cos/layer_welcome_logo.csb");
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    Node* logo = root->getChildByName("logo");
+    ASSERT_NE(logo, nullptr);
+    const Vec2 place = logo->getPosition();
+    const float scale = logo->getScale();
+    const int opacity = logo->getOpacity();
+    Timeline* timeline = LayoutReader::createTimeline("cos/layer_welcome_logo.csb");
+    root->runAction(timeline);
+    for (int frame : {0, 150}) {
+        timeline->gotoFrameAndPause(frame);
+        frames(1);
+        EXPECT_EQ(logo->getPosition(), place) << "frame " << frame;
+        EXPECT_FLOAT_EQ(logo->getScale(), scale) << "frame " << frame;
+        EXPECT_EQ(logo->getOpacity(), opacity) << "frame " << frame;
+        EXPECT_TRUE(logo->isVisible()) << "frame " << frame;
+    }
+}
+
+// The level backgrounds: the game lays each strip one point over the one before it and the
+// first again after the last, so where two strips meet their touching columns must match, or
+// the player sees clouds cut and hills jump.
+class BackgroundStrips : public EngineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackgroundStrips, MeetWithoutASeam) {
+    std::vector<RefPtr<Image>> strips;
+    for (int i = 1;; ++i) {
+        RefPtr<Image> image(Image::create());
+        if (!image->initWithImageFile("bg/" + std::string(GetParam()) + "_" + std::to_string(i) +
+                                      ".png"))
+            break;
+        strips.push_back(image);
+    }
+    ASSERT_GE(strips.size(), 2u);
+    for (size_t k = 0; k < strips.size(); ++k) {
+        const Image* left = strips[k].get();
+        const Image* right = strips[(k + 1) % strips.size()].get();
+        ASSERT_EQ(left->getHeight(), right->getHeight());
+        int differing = 0;
+        for (int y = 0; y < left->getHeight(); ++y) {
+            Color4B a = pixels::at(left, left->getWidth() - 1, y), b = pixels::at(right, 0, y);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) +
+                             std::abs(a.a - b.a) >
+                         24;
+        }
+        EXPECT_LE(differing, left->getHeight() / 100)
+            << GetParam() << " " << k + 1 << " meets the next strip with a seam";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, BackgroundStrips, ::testing::Values("sky", "hill"));
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "FrontTest.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -44,6 +46,19 @@ TEST_F(LevelMapTest, NSpotsGiveNButtonsOrLocksAndNMinusOnePaths) {
         EXPECT_EQ(paths, n - 1);
         EXPECT_TRUE(map->getLocations().back().dots.empty());
     }
+}
+
+TEST_F(LevelMapTest, LeavingTheMapLeavesNothingOfItRunning) {
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    runEmptyScene();
+    frames(2);
+    const size_t before = actions->getNumberOfRunningActions();
+    UserData::share()->setLevelMapComplete(1);  // open buttons and locks alike
+    writeFile("layermap/7.xml", straightMap(4, 1));
+    openMap(7);
+    runEmptyScene();  // a level starts, another map opens
+    frames(2);
+    EXPECT_EQ(actions->getNumberOfRunningActions(), before);
 }
 
 TEST_F(LevelMapTest, LevelsOpenUpToOneAfterTheHighestCompleted) {
@@ -147,6 +162,37 @@ TEST_F(LevelMapTest, BackgroundSkeletonsBelongToTheMapNodeAlone) {
         EXPECT_TRUE(skeleton->getCurrent(0)->getLoop());
     }
     EXPECT_EQ(skeletons, 4);  // the two skies and the two hills of the bundled map 1
+}
+
+// The bundled maps as a player meets them, every level open: the map arrows leave each spot's
+// button free wherever the map is scrolled to, and the backgrounds reach across the whole map.
+TEST_F(LevelMapTest, TheBundledMapsLeaveTheirSpotsFreeAndTheirBackdropsWhole) {
+    UserData::share()->setLevelMapComplete(30);
+    for (int number : {1, 2}) {
+        LevelMapLayer* map = openMap(number);
+        frames(1);
+        engine::Node* mapNode = map->getMapNode();
+        for (const char* arrow : {"back_btn", "next_btn"}) {
+            engine::Node* button = map->findChildByName(arrow);
+            ASSERT_NE(button, nullptr);
+            engine::Rect box = button->getBoundingBox();
+            box.origin = button->getParent()->convertToWorldSpace(box.origin);
+            for (const auto& spot : map->getLocations()) {
+                engine::Rect at = spot.button->getBoundingBox();
+                // Any scroll moves the spot sideways only: compare the heights.
+                EXPECT_FALSE(at.getMaxY() > box.getMinY() && at.getMinY() < box.getMaxY())
+                    << "map " << number << ": " << arrow << " level spot at " << at.getMidX();
+            }
+        }
+        float left = 1e9f, right = -1e9f;
+        for (engine::Node* child : mapNode->getChildren())
+            if (auto* skeleton = dynamic_cast<engine::SkeletonAnimation*>(child)) {
+                left = std::min(left, skeleton->getBoundingBox().getMinX());
+                right = std::max(right, skeleton->getBoundingBox().getMaxX());
+            }
+        EXPECT_LE(left, 0) << "map " << number;
+        EXPECT_GE(right, mapNode->getContentSize().width) << "map " << number;
+    }
 }
 
 TEST_F(LevelMapTest, ATapOnAnOpenButtonOpensItsLevelAndALockDoesNothing) {

@@ -12,6 +12,7 @@
 #include "play/GameOver.h"
 #include "play/GameWin.h"
 #include "play/PlayContinue.h"
+#include "services/SkeletonRendererCache.h"
 #include "services/UserData.h"
 #include "support/RecordingScoreServer.h"
 
@@ -56,6 +57,17 @@ protected:
         offer->addToCurrentScene();
         offer->setup();
         return offer;
+    }
+
+    // Coins just picked up, on their way to the counter.
+    void coinsInTheAir(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine::SkeletonAnimation* coin =
+                SkeletonRendererCache::share()->getSkeletonAnimation("tien");
+            coin->setPosition(600, 300);
+            world()->getMapNode()->addChild(coin);
+            world()->addGolds("tien", coin);  // which hands the picked coin back to the pool
+        }
     }
 
     // The play layer of the running scene, after a screen started a new run; false when the

@@ -6,7 +6,14 @@
 #include "social/FriendScoreNode.h"
 #include "social/LayerChallengeResult.h"
 
-class GameOverTest : public EndScreenTest {};
+class GameOverTest : public EndScreenTest {
+protected:
+    // The layout cannot be read from here on: the writable directory is searched first.
+    void breakLayout(const std::string& name) {
+        engine::FileUtils::getInstance()->createDirectory(writableDir() + "/cos");
+        std::ofstream(writableDir() + "/cos/" + name) << "{ not a layout";
+    }
+};
 
 TEST_F(GameOverTest, ALossCountsTheGameAndChangesNoResult) {
     UserData* data = UserData::share();
@@ -148,8 +155,7 @@ class BrokenEndScreen : public GameOverTest,
 
 TEST_P(BrokenEndScreen, StillEndsTheRun) {
     const BrokenScreenCase& c = GetParam();
-    engine::FileUtils::getInstance()->createDirectory(writableDir() + "/cos");
-    std::ofstream(writableDir() + "/cos/" + c.layout) << "{ not a layout";
+    breakLayout(c.layout);
     startRun(10);
     if (c.checkpoint) world()->setRectSavePoint(engine::Rect(100, 64, 64, 128));
     if (c.win) {
@@ -171,3 +177,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScreenCase{"Lost", "game_over.csb", false, false, false},
                       BrokenScreenCase{"Offer", "play_continue_1.csb", true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A won level whose screen cannot be built still counts: the next start finds its best score,
+// stars, highest level and every coin of the run, those still in the air included, and the new
+// best score is uploaded.
+TEST_F(GameOverTest, AWinWithoutItsScreenStillStoresTheResult) {
+    breakLayout("game_win.csb");
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setCoin(10);
+    UserData::share()->save();
+    startRun(940, {"enable", "disable", "enable"});
+    coinsInTheAir(2);
+    world()->setWinGame(true);
+    world()->setDoorPointX(0);
+    frames(3);
+    ASSERT_NE(overlay("LevelMapLayer"), nullptr);
+    EXPECT_EQ(server->writes,
+              (std::vector<std::string>{"game dev-1 level=950 score=940", "user dev-1 coin=12"}));
+    UserData* data = reloaded();
+    EXPECT_EQ(data->getScore(kLevel), 940);
+    EXPECT_EQ(data->getNumberStar(kLevel), R"(["enable","disable","enable"])");
+    EXPECT_EQ(data->getLevelMapComplete(), kLevel);
+    EXPECT_EQ(data->getCoin(), 12);
+    EXPECT_EQ(data->getWinNumber(), 1);
+}
+
+// Closing the continue offer when the lost screen cannot be built still ends the run.
+TEST_F(GameOverTest, ClosingTheOfferWithoutALostScreenOpensTheLevelMap) {
+    breakLayout("game_over.csb");
+    startRun(10);
+    PlayContinue* offer = openOffer();
+    advance(0.6);
+    tapOn(offer, "btn_close");
+    advance(1.0);
+    EXPECT_FALSE(GameOver::have());
+    EXPECT_NE(overlay("LevelMapLayer"), nullptr);
+}

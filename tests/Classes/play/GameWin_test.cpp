@@ -224,8 +224,8 @@ TEST_F(GameWinTest, ChallengeScoresGivenAsTextCountAsNumbers) {
     EXPECT_EQ(challengePanels(challenge, 650, -1)[0].amount, 20);
 }
 
-// Both end screens save the run's balance; coins still on their way belong to it, also when a
-// won challenge pays out its stake at the same moment.
+// Both end screens upload and save the run's balance; coins still on their way belong to it,
+// also when a won challenge pays out its stake at the same moment.
 struct InFlightCase {
     const char* name;
     bool won;
@@ -239,21 +239,19 @@ TEST_P(CoinsInFlight, AreSavedOnceWithTheEndScreen) {
     const InFlightCase& c = GetParam();
     ChallengeMap challenge;
     if (c.rival >= 0) challenge = {{"score", engine::Value(c.rival)}, {"bet", engine::Value(5)}};
+    RecordingScoreServer* server = recordUploads();
+    UserData::share()->setLevelSentToServerFail(3);
     UserData::share()->setCoin(10);
     startRun(100, {}, challenge);
-    for (int i = 0; i < 3; ++i) {
-        engine::SkeletonAnimation* coin =
-            SkeletonRendererCache::share()->getSkeletonAnimation("tien");
-        coin->setPosition(600, 300);
-        world()->getMapNode()->addChild(coin);
-        world()->addGolds("tien", coin);  // which hands the picked coin back to the pool
-    }
+    coinsInTheAir(3);
     ASSERT_EQ(world()->getFlyingCoins().size(), 3u);
     if (c.won)
         openWin();
     else
         openLost();
     EXPECT_TRUE(world()->getFlyingCoins().empty());
+    ASSERT_FALSE(server->writes.empty());
+    EXPECT_EQ(server->writes.back(), "user dev-1 coin=13");  // the balance with them
     EXPECT_EQ(hud()->getCoinValue(), 13);
     frames(120);
     EXPECT_EQ(hud()->getCoinValue(), 13);

@@ -2,6 +2,7 @@
 
 #include "../play/EndScreenTest.h"
 #include "Classes/social/SocialTest.h"
+#include "common/LayoutHelpers.h"
 #include "engine/base/Director.h"
 #include "services/UserData.h"
 
@@ -113,17 +114,19 @@ TEST_F(ChallengeResult, ReplayWithTooFewCoinsShowsOneMessage) {
     EXPECT_EQ(UserData::share()->getCoin(), 10);
 }
 
-TEST_F(ChallengeResult, ReplayTakesTheBetOnceAndStartsTheLevelAgain) {
+// A replay stakes the bet again; when its level then cannot be read, the run never starts and
+// the stake comes back, saved, as the level map opens.
+TEST_F(ChallengeResult, AReplayWhoseLevelCannotStartGivesTheStakeBack) {
     LayerChallengeResult* popup = open(-1, 25, 30, 100);
-    // Two fingers can land taps in one frame: only the first press counts.
-    engine::Node* replay = find(root(popup), {"board", "btn_replay"});
+    popup->setLevelMap(9999);  // no such level file
     auto ended = engine::ui::Widget::TouchEventType::ENDED;
-    popup->replayBtnCallBack(replay, ended);
-    popup->replayBtnCallBack(replay, ended);
-    popup->closeBtnCallBack(find(root(popup), {"board", "backBtn"}), ended);
+    popup->replayBtnCallBack(find(root(popup), {"board", "btn_replay"}), ended);
     advance(3);
-    EXPECT_EQ(UserData::share()->getCoin(), 5);
-    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), scene);
+    EXPECT_NE(runningSceneChild("LevelMapLayer"), nullptr);
+    EXPECT_EQ(UserData::share()->getCoin(), 30);
+    restart();
+    UserData::share()->Load();
+    EXPECT_EQ(UserData::share()->getCoin(), 30);
 }
 
 // The popup at the end of a lost challenge run whose level can start again: the first press of
