@@ -6,12 +6,14 @@
 // (building the level until the first frame can run), timed on its own. Beside it, the pictures
 // of a level start as a window has them: a first start of the level (no picture of it loaded
 // yet, those of the content every level shares decoded already) with its pictures decoded as
-// they load (`start_window_ms`), and the decoding of those pictures alone (`decode_ms`).
+// they load (`start_window_ms`), and the decoding of those pictures alone (`decode_ms`): medians
+// of the thread's own time over five such starts per iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,10 +75,18 @@ int densestLevel() {
     return best;
 }
 
+// The calling thread's own time: the picture figures are one core's work even on a busy
+// machine.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double secondsOf(const std::function<void()>& work) {
-    Clock::time_point start = Clock::now();
+    const double start = threadSeconds();
     work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 double median(std::vector<double> values) {
@@ -123,9 +133,11 @@ void BM_LevelFrames(benchmark::State& state) {
     const std::string writable = std::string(mkdtemp(pattern)) + "/";
     for (auto _ : state) {
         state.PauseTiming();
-        auto [windowStart, decode] = pictureCosts(level, writable);
-        windowStartSeconds.push_back(windowStart);
-        decodeSeconds.push_back(decode);
+        for (int sample = 0; sample < 5; ++sample) {
+            auto [windowStart, decode] = pictureCosts(level, writable);
+            windowStartSeconds.push_back(windowStart);
+            decodeSeconds.push_back(decode);
+        }
         LevelRunner::setUpHeadless(std::string(PC_SOURCE_DIR) + "/Resources", writable);
         LevelRunner runner;
         runner.setObserving(false);

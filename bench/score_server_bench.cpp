@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kKey = "bench-key";
-constexpr int kUploadsPerClient = 100;
+// Short rounds, the floor and the server taking turns, so that a slow spell of the disk falls on
+// both alike.
+constexpr int kUploadsPerClient = 20;
 constexpr int kReadsPerClient = 200;
 constexpr int kSeedPlayers = 400;
 constexpr int kSeedLevels = 10;
@@ -295,7 +297,7 @@ void BM_Upload(benchmark::State& state) {
     if (failed) state.SkipWithError("a request failed");
     totals.report(state);
 }
-BENCHMARK(BM_Upload)->ArgName("clients")->Arg(1)->Arg(8)->Arg(32)->UseManualTime();
+BENCHMARK(BM_Upload)->ArgName("clients")->Arg(1)->Arg(8)->Arg(32)->UseManualTime()->MinTime(4);
 
 void BM_Read(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
@@ -336,7 +338,7 @@ void BM_Read(benchmark::State& state) {
     if (failed) state.SkipWithError("a request failed");
     totals.report(state);
 }
-BENCHMARK(BM_Read)->ArgName("clients")->Arg(1)->Arg(8)->Arg(32)->UseManualTime();
+BENCHMARK(BM_Read)->ArgName("clients")->Arg(1)->Arg(8)->Arg(32)->UseManualTime()->MinTime(1);
 
 // The floor's uploads with every commit synced (FULL) beside NORMAL: `full_per_s`,
 // `normal_per_s` and `cost` (the share of the NORMAL rate that FULL gives up).
@@ -362,6 +364,6 @@ void BM_FloorSynchronous(benchmark::State& state) {
     state.counters["normal_per_s"] = normalRate;
     state.counters["cost"] = normalRate > 0 ? 1 - fullRate / normalRate : 0;
 }
-BENCHMARK(BM_FloorSynchronous)->ArgName("clients")->Arg(1)->Arg(8)->UseManualTime();
+BENCHMARK(BM_FloorSynchronous)->ArgName("clients")->Arg(1)->Arg(8)->UseManualTime()->MinTime(2);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -12,8 +13,18 @@
 #include "engine/network/HttpClient.h"
 #include "engine/network/ScriptedHttpTransport.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
 
 namespace fuzz {
+
+namespace {
+std::mutex answerMutex;
+std::string answer;
+engine::ScriptedHttpTransport* transport = nullptr;  // owned by the HTTP client
+// The director drops its running scene at exit without releasing it; the scene lives for the
+// whole run, and this keeps it in sight of the leak check.
+engine::Scene* runningScene = nullptr;
+}  // namespace
 
 void setUpOnce() {
     static bool done = false;
@@ -28,8 +39,9 @@ void setUpOnce() {
     files->setSyncToDiskForFuzzing(false);
     engine::Director::getInstance()->setOpenGLView(engine::GLView::create("fuzz"));
     // Requests a reader sends are answered by nobody: no traffic leaves the process.
-    engine::HttpClient::getInstance()->setTransportForTest(
-        std::make_unique<engine::ScriptedHttpTransport>());
+    auto scripted = std::make_unique<engine::ScriptedHttpTransport>();
+    transport = scripted.get();
+    engine::HttpClient::getInstance()->setTransportForTest(std::move(scripted));
     engine::HttpClient::getInstance()->setLoopbackOnly(true);
     endInput();  // the director holds the view now
 }
@@ -44,6 +56,38 @@ std::string writeInput(const uint8_t* data, size_t size, const std::string& name
 
 void endInput() {
     engine::AutoreleasePool::current().clear();
+}
+
+void answerEveryRequestWith(std::string_view body) {
+    {
+        std::lock_guard<std::mutex> lock(answerMutex);
+        answer.assign(body.data(), body.size());
+    }
+    transport->setHandler([](const engine::HttpTransport::Exchange& exchange) {
+        std::lock_guard<std::mutex> lock(answerMutex);
+        engine::HttpTransport::Result result;
+        if (exchange.maxBodyBytes && answer.size() > exchange.maxBodyBytes) {
+            result.error = "body too large";
+            return result;
+        }
+        result.completed = true;
+        result.status = 200;
+        result.body.assign(answer.begin(), answer.end());
+        return result;
+    });
+}
+
+void deliverReplies() {
+    for (int round = 0; round < 3; ++round) {
+        engine::HttpClient::getInstance()->waitForIdleForTest(30);
+        engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+    }
+}
+
+void runEmptyScene() {
+    runningScene = engine::Scene::create();
+    engine::Director::getInstance()->replaceScene(runningScene);
+    engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
 }
 
 }  // namespace fuzz

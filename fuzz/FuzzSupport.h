@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // What every reader under fuzzing needs around it: the bundled resources as the root, a
 // writable directory of its own, a headless view and an HTTP client that reaches nothing.
@@ -14,5 +15,13 @@ std::string writeInput(const uint8_t* data, size_t size, const std::string& name
 // Drops what the engine's autorelease pool holds, so objects made by one input are gone before
 // the next.
 void endInput();
+
+// Every request sent from now on is answered, with status 200, by these bytes (kept until the
+// next call); a body over the request's size limit fails as the real transfer would.
+void answerEveryRequestWith(std::string_view body);
+// Lets the network thread finish and the game thread take the replies: a few frames.
+void deliverReplies();
+// Makes the running scene an empty one (the screens under test are added to it).
+void runEmptyScene();
 
 }  // namespace fuzz

@@ -223,7 +223,7 @@ def challenge():
 
 def challenge_result():
     def side(name, x):
-        return panel(name, (300, 320), (x, 60), colour=(255, 250, 235), children=[
+        return panel(name, (300, 310), (x, 84), colour=(255, 250, 235), children=[
             image("img_avatar", (150, 250), "av0.png", (96, 96)),
             text("lb_name", "", (150, 180)),
             text("lb_score", "0", (150, 130), 34),

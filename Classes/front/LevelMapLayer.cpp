@@ -313,6 +313,11 @@ void LevelMapLayer::buildCurve(int index, bool /*animate*/) {
 
 namespace {
 
+struct StoppedWhenDone {
+    engine::Node* node;
+    ~StoppedWhenDone() { node->cleanup(); }
+};
+
 // Takes a child out of its layout and puts it on the map, placed relative to the spot.
 void moveToMap(engine::Node* child, engine::Node* map, const engine::Vec2& spot) {
     engine::RefPtr<engine::Node> keep(child);
@@ -326,6 +331,9 @@ void moveToMap(engine::Node* child, engine::Node* map, const engine::Vec2& spot)
 void LevelMapLayer::buildLevelButton(int index) {
     engine::Node* layout = Factory::share()->getNodeCSB("cos/button_level_map.csb");
     if (!layout) return;
+    // Only a child of the layout goes on the map. The layout's timeline never ends, so the
+    // action manager would keep the rest of the layout alive for good: stop it when done.
+    StoppedWhenDone stopped{layout};
     Location& spot = _locations[index];
     const int level = _startLevel + index;
     if (spot.button) spot.button->removeFromParentAndCleanup(true);

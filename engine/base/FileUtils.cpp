@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,31 @@ namespace {
 std::unique_ptr<FileUtils>& instance() {
     static std::unique_ptr<FileUtils> fu;
     return fu;
+}
+
+// The file's bytes, at most `limit` of them, straight into `out`: in one read when the size
+// holds; a file that grows meanwhile is read to its end (or the limit) all the same.
+template <typename Bytes>
+bool readInto(const std::string& full, size_t limit, Bytes& out) {
+    if (full.empty()) return false;
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    out.resize(size < limit ? size + 1 : limit);
+    size_t have = 0;
+    bool ok = true;
+    while (have < limit) {
+        if (have == out.size()) out.resize(std::min(limit, out.size() * 2));
+        ssize_t got = ::read(fd, &out[have], out.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        have += size_t(got);
+    }
+    ::close(fd);
+    out.resize(ok ? have : 0);
+    return ok;
 }
 
 bool endsWithTemporarySuffix(const std::string& name) {
@@ -176,28 +203,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 bool FileUtils::readFile(const std::string& filename, std::string& out) const {
-    std::string full = fullPathForFilename(filename);
-    if (full.empty()) return false;
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Straight into the result, in one read when the size holds; a file that grows meanwhile is
-    // read to its end all the same.
-    struct stat st {};
-    size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
-    out.resize(size + 1);
-    size_t have = 0;
-    bool ok = true;
-    for (;;) {
-        if (have == out.size()) out.resize(out.size() * 2);
-        ssize_t got = ::read(fd, &out[have], out.size() - have);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ok = false;
-        if (got <= 0) break;
-        have += size_t(got);
-    }
-    ::close(fd);
-    out.resize(ok ? have : 0);
-    return ok;
+    return readInto(fullPathForFilename(filename), SIZE_MAX, out);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
@@ -207,9 +213,13 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
-    std::string text;
-    if (!readFile(filename, text)) return {};
-    return Data(text.begin(), text.end());
+    return getDataFromFile(filename, SIZE_MAX);
+}
+
+Data FileUtils::getDataFromFile(const std::string& filename, size_t maxBytes) const {
+    Data out;
+    if (!readInto(fullPathForFilename(filename), maxBytes, out)) out.clear();
+    return out;
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -29,8 +29,10 @@ public:
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
-    std::string getStringFromFile(const std::string& filename) const;    // "" when missing
-    Data getDataFromFile(const std::string& filename) const;             // empty when missing
+    std::string getStringFromFile(const std::string& filename) const;  // "" when missing
+    Data getDataFromFile(const std::string& filename) const;           // empty when missing
+    // The first `maxBytes` bytes of the file (all of a shorter one); empty when missing.
+    Data getDataFromFile(const std::string& filename, size_t maxBytes) const;
     bool readFile(const std::string& filename, std::string& out) const;  // false when missing
 
     // The writable directory, always absolute and ending in "/"; created on first use. A

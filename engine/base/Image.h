@@ -39,6 +39,8 @@ public:
     // Reads the size from a PNG signature and header chunk without decoding the pixels.
     static bool readPngSize(const uint8_t* data, size_t size, int& width, int& height);
     static Format detectFormat(const uint8_t* data, size_t size);
+    // The bytes `readPngSize` needs from the start of a file.
+    static constexpr size_t PNG_HEADER_SIZE = 24;
 
     Image() = default;
     bool init() { return true; }

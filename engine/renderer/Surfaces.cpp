@@ -15,6 +15,25 @@ uint32_t premultiplied(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return (uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
 }
 
+// One row of straight RGBA into premultiplied pixels; opaque and empty pixels, most of a
+// picture, need no arithmetic. Returns the next row's first byte.
+const uint8_t* premultipliedRow(const uint8_t* src, uint32_t* row, int width) {
+    for (int x = 0; x < width; ++x, src += 4) {
+        const uint8_t a = src[3];
+        if (a == 255)
+            row[x] = 0xff000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+        else
+            row[x] = a == 0 ? 0 : premultiplied(src[0], src[1], src[2], a);
+    }
+    return src;
+}
+
+const uint8_t* opaqueRow(const uint8_t* src, uint32_t* row, int width) {
+    for (int x = 0; x < width; ++x, src += 3)
+        row[x] = 0xff000000u | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+    return src;
+}
+
 cairo_surface_t* newSurface(cairo_format_t format, int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -35,14 +54,21 @@ cairo_surface_t* surfaceFromImage(const Image& image) {
     unsigned char* base = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     const uint8_t* src = image.getData().data();
-    size_t channels = alpha ? 4 : 3;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(base + size_t(y) * size_t(stride));
-        for (int x = 0; x < w; ++x, src += channels)
-            row[x] = premultiplied(src[0], src[1], src[2], alpha ? src[3] : 255);
+        if (alpha)
+            src = premultipliedRow(src, row, w);
+        else
+            src = opaqueRow(src, row, w);
     }
     cairo_surface_mark_dirty(surface);
     return surface;
+}
+
+cairo_surface_t* surfaceFromPng(const uint8_t* data, size_t size) {
+    // Held here alone, so its pixels go as soon as the surface has them.
+    Image image;
+    return image.initWithImageData(data, size) ? surfaceFromImage(image) : nullptr;
 }
 
 cairo_surface_t* tintedCopy(cairo_surface_t* surface, const Color3B& tint) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/base/Geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -12,6 +15,9 @@ class Image;
 // Cairo can take its opaque fast paths). Each returns a new surface the caller destroys, or
 // null when Cairo cannot make one.
 cairo_surface_t* surfaceFromImage(const Image& image);
+// The same from PNG bytes, decoded straight into the surface (no image in between); null, logged,
+// for bytes that are not a whole, valid PNG.
+cairo_surface_t* surfaceFromPng(const uint8_t* data, size_t size);
 // A copy of an image surface with every colour channel multiplied by `tint`.
 cairo_surface_t* tintedCopy(cairo_surface_t* surface, const Color3B& tint);
 // The surface's pixels as an autoreleased image (straight alpha), RGBA or RGB.

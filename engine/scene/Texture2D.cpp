@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Image.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Surfaces.h"
@@ -35,17 +36,29 @@ Texture2D::~Texture2D() {
 
 cairo_surface_t* Texture2D::getSurface() const {
     if (_surface || _decodeFailed) return _surface;
-    RefPtr<Image> image(_image);
-    if (!image) {
-        image = Image::create();
-        if (!image->initWithImageFile(_key)) image = nullptr;
+    if (_image) {
+        _surface = surfaceFromImage(*_image);
+    } else {
+        Data png = FileUtils::getInstance()->getDataFromFile(_key);
+        if (png.empty())
+            logWarning("image: cannot read %s", _key.c_str());
+        else
+            _surface = surfaceFromPng(png.data(), png.size());
     }
-    _surface = image ? surfaceFromImage(*image) : nullptr;
-    if (!_surface) {
-        _decodeFailed = true;
-        logWarning("texture: no pixels to draw for %s", _key.c_str());
-    }
+    noteDecoded();
     return _surface;
+}
+
+void Texture2D::decodePng(const uint8_t* data, size_t size) const {
+    if (_surface || _decodeFailed || _image) return;
+    _surface = surfaceFromPng(data, size);
+    noteDecoded();
+}
+
+void Texture2D::noteDecoded() const {
+    if (_surface) return;
+    _decodeFailed = true;
+    logWarning("texture: no pixels to draw for %s", _key.c_str());
 }
 
 cairo_surface_t* Texture2D::getSurface(const Color3B& tint) const {

@@ -34,7 +34,11 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     std::string key = keyFor(path);
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second.get();
-    Data data = FileUtils::getInstance()->getDataFromFile(key);
+    // Each file is read once: its header alone when the pixels wait for the first draw, or all
+    // of it, decoded at once.
+    Data data = _decodeOnLoad
+                    ? FileUtils::getInstance()->getDataFromFile(key)
+                    : FileUtils::getInstance()->getDataFromFile(key, Image::PNG_HEADER_SIZE);
     if (data.empty()) {
         logWarning("texture: cannot read %s", path.c_str());
         return nullptr;
@@ -46,7 +50,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Texture2D* texture = Texture2D::createWithSize(w, h, key);
     if (texture) _textures[key] = texture;
-    if (texture && _decodeOnLoad) texture->getSurface();
+    if (texture && _decodeOnLoad) texture->decodePng(data.data(), data.size());
     return texture;
 }
 

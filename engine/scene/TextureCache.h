@@ -11,7 +11,8 @@ class Image;
 
 // Textures by key. A file's key is its full path, so two spellings of one file share a
 // texture. Loading a file reads only its PNG header; the pixels are decoded when the texture is
-// first drawn.
+// first drawn, from a read of the whole file. With decoding on load, the whole file is read
+// when it loads and decoded from those bytes. Either way a picture's file is read once.
 class TextureCache {
 public:
     static TextureCache* getInstance();

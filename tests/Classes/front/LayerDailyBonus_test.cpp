@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 
 #include "FrontTest.h"
@@ -6,6 +7,7 @@
 #include "front/LayerDailyBonus.h"
 #include "services/DailyEvents.h"
 #include "services/UserData.h"
+#include "support/Pixels.h"
 
 class LayerDailyBonusTest : public FrontTest {
 protected:
@@ -61,6 +63,31 @@ TEST_F(LayerDailyBonusTest, CellsShowTheRewardOfTheirDay) {
         EXPECT_EQ(here->getChildByName("pn")->isVisible(), c.picture != nullptr) << c.day;
     }
     EXPECT_EQ(cell(popup, 7)->getPosition(), engine::Vec2(240, 360));
+}
+
+// What a player sees of the calendar: every cell shows its amount in the bundled bitmap font,
+// and only today's cell wears the frame that marks it.
+TEST_F(LayerDailyBonusTest, CellsShowTheirAmountsAndTodaysCellIsMarked) {
+    claimed(3, 12, 19);
+    clock().setLocalTime(2026, 12, 20, 10, 0, 0);
+    LayerDailyBonus* popup = open();
+    for (int i = 0; i < 25; ++i) {
+        engine::Node* here = cell(popup, i);
+        ASSERT_NE(here, nullptr);
+        EXPECT_TRUE(here->isVisible()) << i;
+        EXPECT_EQ(here->getChildByName("today")->isVisible(), i == 3) << i;
+    }
+    engine::Node* label = cell(popup, 10)->getChildByName("lbValue");  // neither taken nor today
+    engine::Rect box(label->convertToWorldSpace(engine::Vec2::ZERO), label->getContentSize());
+    engine::RefPtr<engine::Image> image = pixels::draw(scene(), 1280, 720);
+    int ink = 0;
+    for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y)
+        for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x) {
+            engine::Color4B c = pixels::at(image.get(), x, y);
+            ink += std::abs(c.r - 70) < 12 && std::abs(c.g - 45) < 12 &&
+                   std::abs(c.b - 20) < 12;  // the font's dark brown
+        }
+    EXPECT_GT(ink, 40) << "the amount of an open cell is drawn";
 }
 
 TEST_F(LayerDailyBonusTest, OneClaimADaySavedAtOnce) {

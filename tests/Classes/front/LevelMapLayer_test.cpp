@@ -1,6 +1,8 @@
 #include <string>
 
 #include "FrontTest.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -44,6 +46,19 @@ TEST_F(LevelMapTest, NSpotsGiveNButtonsOrLocksAndNMinusOnePaths) {
         EXPECT_EQ(paths, n - 1);
         EXPECT_TRUE(map->getLocations().back().dots.empty());
     }
+}
+
+TEST_F(LevelMapTest, LeavingTheMapLeavesNothingOfItRunning) {
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    runEmptyScene();
+    frames(2);
+    const size_t before = actions->getNumberOfRunningActions();
+    UserData::share()->setLevelMapComplete(1);  // open buttons and locks alike
+    writeFile("layermap/7.xml", straightMap(4, 1));
+    openMap(7);
+    runEmptyScene();  // a level starts, another map opens
+    frames(2);
+    EXPECT_EQ(actions->getNumberOfRunningActions(), before);
 }
 
 TEST_F(LevelMapTest, LevelsOpenUpToOneAfterTheHighestCompleted) {

@@ -135,6 +135,28 @@ TEST_F(SocialDialog, ATypedNameIsStoredOnlyOnceTheServerAcceptsIt) {
     EXPECT_EQ(UserData::share()->getNameFacebook(), "Newer");
 }
 
+// The caret shows only while the keyboard is open: hidden when the dialog opens, blinking from
+// the edit button's press, hidden again when the keyboard closes.
+TEST_F(SocialDialog, TheCaretShowsOnlyWhileTheKeyboardIsOpen) {
+    UserData::share()->setNameFacebook("Old");
+    AskChangeName* dialog = openNameDialog();
+    engine::Node* caret = box(dialog)->getChildByName("lb_");
+    ASSERT_NE(caret, nullptr);
+    advance(1.2);
+    EXPECT_FALSE(caret->isVisible()) << "before the keyboard opens";
+    tapOn(find(dialog, {"csb", "node", "btn_edit"}));
+    int shown = 0;
+    for (int i = 0; i < 8; ++i) {
+        advance(0.25);
+        shown += caret->isVisible();
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 8) << "it blinks";
+    box(dialog)->detachWithIME();
+    advance(1.2);
+    EXPECT_FALSE(caret->isVisible());
+}
+
 TEST_F(SocialDialog, AnEmptyNameOrASignedInPlayerSendsNothing) {
     UserData::share()->setNameFacebook("Old");
     AskChangeName* dialog = openNameDialog();

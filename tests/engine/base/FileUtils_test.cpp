@@ -68,6 +68,21 @@ TEST_F(FileUtilsTest, AFullPathFromARelativeRootStillNamesTheFile) {
     EXPECT_EQ(files->getStringFromFile(full), "root");
 }
 
+TEST_F(FileUtilsTest, AReadOfTheFirstBytesStopsThereOrAtTheEnd) {
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("0123456789", writableDir() + "digits.txt"));
+    const std::string path = writableDir() + "digits.txt";
+    struct Case {
+        size_t maxBytes;
+        const char* expected;
+    } cases[] = {{0, ""}, {4, "0123"}, {10, "0123456789"}, {64, "0123456789"}};
+    for (const Case& c : cases) {
+        engine::Data got = files->getDataFromFile(path, c.maxBytes);
+        EXPECT_EQ(std::string(got.begin(), got.end()), c.expected) << c.maxBytes;
+    }
+    EXPECT_TRUE(files->getDataFromFile(writableDir() + "missing.txt", 4).empty());
+}
+
 TEST_F(FileUtilsTest, ACrashedWriteLeavesTheOldFileWhole) {
     auto* files = FileUtils::getInstance();
     std::string path = writableDir() + "save.txt";

@@ -1,5 +1,6 @@
 #include "engine/renderer/Renderer.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -377,6 +378,75 @@ TEST_F(RendererTest, AParallaxChildDrawsWhereItsRatioPutsIt) {
         EXPECT_PRED2(looksLike, pixels::at(image.get(), int(c.drawnAt.x) + 5, 10), GREEN)
             << c.ratio.x;
         EXPECT_EQ(pixels::inkOutside(image.get(), Rect(c.drawnAt, Size(10, 10))), 0) << c.ratio.x;
+    }
+}
+
+namespace {
+// Bytes this process has read from files so far.
+long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+}  // namespace
+
+TEST_F(RendererTest, APictureFileIsReadOnceWhetherItDecodesAtLoadOrAtItsFirstDraw) {
+    // Noise does not compress: the file is as large as its pixels, far above whatever else a
+    // load reads.
+    uint32_t seed = 7;
+    auto noise = [&seed](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return Color4B(uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), 255);
+    };
+    for (bool onLoad : {false, true}) {
+        std::string file = pixels::writePicture(writableDir() + "noise.png", 200, 200, noise);
+        const long size = FileUtils::getInstance()->getFileSize(file);
+        ASSERT_GT(size, 100000) << onLoad;
+        TextureCache::getInstance()->setDecodeOnLoad(onLoad);
+        const long before = bytesRead();
+        ASSERT_GE(before, 0) << "no /proc/self/io";
+        Texture2D* texture = TextureCache::getInstance()->addImage(file);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_NE(texture->getSurface(), nullptr);
+        const long read = bytesRead() - before;
+        EXPECT_GE(read, size) << onLoad;
+        EXPECT_LT(read, size + size / 2) << onLoad;
+        TextureCache::getInstance()->removeAllTextures();
+    }
+}
+
+TEST_F(RendererTest, PicturePixelsDrawPremultipliedFromEitherKindOfFile) {
+    // Opaque, transparent and half-covered pixels, in a picture with alpha and in one without.
+    const Color4B colors[] = {Color4B(200, 100, 50, 255), Color4B(200, 100, 50, 0),
+                              Color4B(200, 100, 50, 128), Color4B(255, 255, 255, 1)};
+    const int count = int(sizeof colors / sizeof colors[0]);
+    for (bool onLoad : {false, true}) {
+        TextureCache::getInstance()->setDecodeOnLoad(onLoad);
+        std::string withAlpha = pixels::writePicture(writableDir() + "alpha.png", count, 1,
+                                                     [&](int x, int) { return colors[x]; });
+        cairo_surface_t* surface = TextureCache::getInstance()->addImage(withAlpha)->getSurface();
+        ASSERT_NE(surface, nullptr);
+        cairo_surface_flush(surface);
+        const auto* argb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+        EXPECT_EQ(argb[0], 0xffc86432u) << onLoad;
+        EXPECT_EQ(argb[1], 0u) << onLoad;
+        EXPECT_EQ(argb[2], 0x80643219u) << onLoad;  // 200, 100, 50 times 128 / 255, rounded
+        EXPECT_EQ(argb[3], 0x01010101u) << onLoad;
+
+        Image opaque;
+        const uint8_t rgb[] = {10, 20, 30, 250, 240, 230};
+        ASSERT_TRUE(opaque.initWithRawData(rgb, sizeof rgb, 2, 1, false));
+        ASSERT_TRUE(opaque.saveToFile(writableDir() + "opaque.png", true));
+        surface = TextureCache::getInstance()->addImage(writableDir() + "opaque.png")->getSurface();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(cairo_image_surface_get_format(surface), CAIRO_FORMAT_RGB24);
+        argb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+        EXPECT_EQ(argb[0] & 0xffffffu, 0x0a141eu) << onLoad;
+        EXPECT_EQ(argb[1] & 0xffffffu, 0xfaf0e6u) << onLoad;
+        TextureCache::getInstance()->removeAllTextures();
     }
 }
 
