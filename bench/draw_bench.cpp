@@ -3,8 +3,10 @@
 // screenshots do. Each shipped level is played headless with its scripted taps; after every
 // frame of play the running scene is drawn, and only the drawing is timed. Reports the median
 // and 99th percentile per drawn frame, in the drawing thread's CPU time. Pictures decode as
-// they load, as they do when the host has a window. Past the win line the camera zooms in, so
-// the backgrounds are drawn scaled (filtered): those frames make the 99th percentile.
+// they load, as they do when the host has a window. Past the win line the play layer zooms in
+// and everything on it is drawn scaled: those frames are reported apart (`zoom_median_ms`,
+// `zoom_p99_ms`, `zoom_frames`), with their median's ratio to the normal frames' median
+// (`zoom_ratio`).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -18,6 +20,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "levelplay/LevelRunner.h"
 #include "levelplay/TapList.h"
@@ -31,6 +34,19 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// Whether the running play layer is zoomed (the celebration at the level's end).
+bool playLayerZoomed() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Node* layer = scene ? scene->getChildByName("GameLayer") : nullptr;
+    return layer && (layer->getScaleX() != 1.0f || layer->getScaleY() != 1.0f);
+}
+
+double percentile(std::vector<double>& seconds, double p) {
+    if (seconds.empty()) return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[size_t(double(seconds.size() - 1) * p)] * 1e3;
+}
+
 void BM_DrawLevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const int kFrames = 1200;  // twenty seconds of play, each frame drawn once
@@ -39,7 +55,7 @@ void BM_DrawLevelFrame(benchmark::State& state) {
     TapList::load(std::string(PC_SOURCE_DIR) + "/tests/fixtures/level/taps/lv_" +
                       std::to_string(level) + ".txt",
                   taps, error);
-    std::vector<double> drawSeconds;
+    std::vector<double> drawSeconds, zoomSeconds;
     engine::setLogSink([](engine::LogLevel, const std::string&) {});
     char pattern[] = "/tmp/pc-bench-XXXXXX";
     const std::string writable = std::string(mkdtemp(pattern)) + "/";
@@ -58,9 +74,10 @@ void BM_DrawLevelFrame(benchmark::State& state) {
         state.ResumeTiming();
         for (int frame = 0; frame < kFrames; ++frame) {
             runner.step();
+            bool zoomed = playLayerZoomed();
             double start = threadSeconds();
             engine::Renderer::drawRunningScene(window);
-            drawSeconds.push_back(threadSeconds() - start);
+            (zoomed ? zoomSeconds : drawSeconds).push_back(threadSeconds() - start);
             LevelRunner::Outcome now = runner.outcome();
             if (now == LevelRunner::Outcome::CONTINUE && run + 1 < taps.runs.size()) {
                 runner.takeContinue();
@@ -77,9 +94,13 @@ void BM_DrawLevelFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     cairo_surface_destroy(window);
-    std::sort(drawSeconds.begin(), drawSeconds.end());
-    state.counters["median_ms"] = drawSeconds[drawSeconds.size() / 2] * 1e3;
-    state.counters["p99_ms"] = drawSeconds[size_t(double(drawSeconds.size() - 1) * 0.99)] * 1e3;
+    double median = percentile(drawSeconds, 0.5), zoomMedian = percentile(zoomSeconds, 0.5);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = percentile(drawSeconds, 0.99);
+    state.counters["zoom_frames"] = double(zoomSeconds.size());
+    state.counters["zoom_median_ms"] = zoomMedian;
+    state.counters["zoom_p99_ms"] = percentile(zoomSeconds, 0.99);
+    state.counters["zoom_ratio"] = median > 0 ? zoomMedian / median : 0;
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/base/Director.h"
 #include "engine/base/Events.h"
@@ -48,6 +52,11 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         engine::logInfo("host: no display, running headless");
         return nullptr;
     }
+    // By default SDL shows a window surface through a GL renderer; under an X server without
+    // GL drivers that is Mesa's software GL, which makes the first present about ten times and
+    // each later one about six times dearer than the plain X framebuffer. The variable
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still has the last word.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::logInfo("host: no display (%s), running headless", SDL_GetError());
         return nullptr;
@@ -138,7 +147,14 @@ bool DesktopWindow::poll(std::vector<HostEvent>& out) {
     return !_closed;
 }
 
+namespace {
+double secondsSince(uint64_t start) {
+    return double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
 void DesktopWindow::present() {
+    uint64_t start = SDL_GetPerformanceCounter();
     SDL_Surface* screen = SDL_GetWindowSurface(_window);
     if (!screen) return;
     // Cairo's ARGB32 is SDL's ARGB8888: both native-endian 32-bit words.
@@ -153,17 +169,66 @@ void DesktopWindow::present() {
     cairo_surface_t* target = cairo_image_surface_create_for_data(
         static_cast<unsigned char*>(screen->pixels), CAIRO_FORMAT_ARGB32, screen->w, screen->h,
         screen->pitch);
+    uint64_t drawStart = SDL_GetPerformanceCounter();
     engine::Renderer::drawRunningScene(target);
+    double drawn = secondsSince(drawStart);
     cairo_surface_destroy(target);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurface(_window);
+    double total = secondsSince(start);
+    if (_stats.firstPresent < 0) {
+        _stats.firstPresent = total;
+    } else {
+        _stats.draws.push_back(drawn);
+        _stats.shows.push_back(total - drawn);
+    }
 }
 
 void DesktopWindow::waitForNextFrame(double interval) {
     uint64_t perSecond = SDL_GetPerformanceFrequency();
+    if (_frameStart != 0) _stats.work.push_back(secondsSince(_frameStart));
     auto step = uint64_t(interval * double(perSecond));
     uint64_t now = SDL_GetPerformanceCounter();
     if (_nextFrame == 0 || now > _nextFrame + 4 * step) _nextFrame = now;
     _nextFrame += step;
-    if (_nextFrame > now) SDL_Delay(uint32_t((_nextFrame - now) * 1000 / perSecond));
+    if (_nextFrame > now) {
+        // To the deadline itself: whole milliseconds of sleep would make frames of 16 and 17 ms.
+        auto wait = std::chrono::nanoseconds((_nextFrame - now) * 1000000000ull / perSecond);
+        std::this_thread::sleep_for(wait);
+    }
+    uint64_t start = SDL_GetPerformanceCounter();
+    if (_frameStart != 0)
+        _stats.intervals.push_back(double(start - _frameStart) / double(perSecond));
+    _frameStart = start;
+}
+
+namespace {
+double percentileMs(std::vector<double> seconds, double p) {
+    if (seconds.empty()) return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[size_t(double(seconds.size() - 1) * p + 0.5)] * 1e3;
+}
+}  // namespace
+
+std::vector<std::string> DesktopWindow::FrameStats::describe(double budget) const {
+    auto over = [budget](const std::vector<double>& seconds) {
+        return size_t(std::count_if(seconds.begin(), seconds.end(),
+                                    [budget](double s) { return s > budget; }));
+    };
+    char line[256];
+    std::vector<std::string> lines;
+    std::snprintf(line, sizeof line,
+                  "%zu frames, %zu over %.1f ms apart (%zu took longer than that to make); "
+                  "intervals median %.2f ms, 99th percentile %.2f ms, longest %.2f ms",
+                  intervals.size(), over(intervals), budget * 1e3, over(work),
+                  percentileMs(intervals, 0.5), percentileMs(intervals, 0.99),
+                  percentileMs(intervals, 1));
+    lines.push_back(line);
+    std::snprintf(line, sizeof line,
+                  "present: first %.2f ms; then drawing median %.2f ms (99th percentile %.2f ms), "
+                  "showing median %.2f ms (99th percentile %.2f ms)",
+                  firstPresent * 1e3, percentileMs(draws, 0.5), percentileMs(draws, 0.99),
+                  percentileMs(shows, 0.5), percentileMs(shows, 0.99));
+    lines.push_back(line);
+    return lines;
 }

@@ -36,6 +36,20 @@ public:
     // fell behind by more than a few frames starts counting again instead of racing to catch up.
     void waitForNextFrame(double interval);
 
+    // What the frames cost in real time: the time from one frame's start to the next, the time
+    // each frame's own work took (input, the game's step, drawing, showing), and the present's
+    // two parts: drawing the scene and showing it in the window. The first present stands apart:
+    // it sets up the window's pixels.
+    struct FrameStats {
+        std::vector<double> intervals, work, draws, shows;  // seconds
+        double firstPresent = -1;                           // seconds; -1 before the first
+        // Two log lines: the frames (how many came more than `budget` seconds apart, how many
+        // took longer than that to make, the intervals' median, 99th percentile and longest),
+        // then the presents.
+        std::vector<std::string> describe(double budget) const;
+    };
+    const FrameStats& frameStats() const { return _stats; }
+
     // One SDL event as a host event, if it is one; `window` is the size in pixels and `design`
     // the visible size in points (y up).
     static bool translate(const SDL_Event& event, const engine::Size& window,
@@ -46,5 +60,7 @@ private:
     SDL_Window* _window;
     bool _mouseDown = false;
     bool _closed = false;
-    uint64_t _nextFrame = 0;  // performance-counter ticks
+    uint64_t _nextFrame = 0;   // performance-counter ticks
+    uint64_t _frameStart = 0;  // of the frame under way
+    FrameStats _stats;
 };

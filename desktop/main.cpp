@@ -308,6 +308,10 @@ int main(int argc, char** argv) {
             window->waitForNextFrame(interval);
         }
     }
+    if (window) {
+        for (const std::string& line : window->frameStats().describe(0.0167))
+            engine::logInfo("window: %s", line.c_str());
+    }
     window.reset();
     engine::logInfo("host: stopped after %ld frames", frame);
     engine::UserDefault::destroyInstance();

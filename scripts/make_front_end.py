@@ -55,7 +55,9 @@ def write_welcome():
     # Frames 0 to 150: the logo, shown at rest before its timeline plays, bobs and pulses
     # once; frame 0 and frame 150 are that resting pose, so nothing jumps when it starts or ends.
     doc = {"version": 1, "spriteSheets": ["ui/front.plist"], "root": {"type": "Node", "name": "root", "children": [
-        {"type": "Sprite", "name": "logo", "frame": "logo.png"}]}, "timeline": {
+        {"type": "Sprite", "name": "logo", "frame": "logo.png", "children": [
+            {"type": "Text", "name": "lb_name", "text": "Pebble Crest", "fontSize": 64,
+             "position": [240, 100], "textColor": [255, 255, 255]}]}]}, "timeline": {
         "speed": 1.0, "duration": 150,
         "animations": [{"name": "show", "start": 0, "end": 150}],
         "tracks": [
@@ -98,6 +100,8 @@ def write_menu():
         {"type": "Panel", "name": "bg", "size": [1280, 720], "position": [-640, -360],
          "backgroundColor": [120, 190, 240], "backgroundOpacity": 255},
         {"type": "Node", "name": "spineNode", "position": [0, 40]},
+        # The game's name, over the title board the menu's first skeleton shows.
+        text("lb_title", "Pebble Crest", 0, 200, 80) | {"textColor": [255, 255, 255]},
         play,
         facebook,
         button("setting_btn", "ui/btn_settings.png", 580, 300),

@@ -64,6 +64,7 @@ Renderer::Renderer(cairo_surface_t* surface, float scaleX, float scaleY)
 
 Renderer::~Renderer() {
     resignActive();
+    if (_uncleared) cairo_region_destroy(_uncleared);
     cairo_destroy(_cr);
     cairo_surface_destroy(_surface);
 }
@@ -99,14 +100,73 @@ void Renderer::drawRunningScene(cairo_surface_t* surface) {
     float h = float(cairo_image_surface_get_height(surface));
     Renderer renderer(surface, visible.width > 0 ? w / visible.width : 1,
                       visible.height > 0 ? h / visible.height : 1);
-    renderer.clear(Color4F(0, 0, 0, 1));
+    renderer.clearLater(Color4F(0, 0, 0, 1));
     AffineTransform shift;
     shift.tx = -origin.x;
     shift.ty = -origin.y;
     if (Scene* scene = director->getRunningScene()) renderer.drawTree(scene, shift);
+    renderer.settleClear();
+}
+
+void Renderer::clearLater(const Color4F& color) {
+    settleClear();
+    int w = cairo_image_surface_get_width(_surface), h = cairo_image_surface_get_height(_surface);
+    cairo_rectangle_int_t all = {0, 0, w, h};
+    _uncleared = cairo_region_create_rectangle(&all);
+    _clearColor = color;
+}
+
+void Renderer::settleClear() {
+    if (!_uncleared) return;
+    cairo_region_t* left = _uncleared;
+    _uncleared = nullptr;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_reset_clip(_cr);
+    for (int i = 0, n = cairo_region_num_rectangles(left); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(left, i, &r);
+        cairo_rectangle(_cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(_cr);
+    cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(_cr, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    cairo_paint(_cr);
+    cairo_restore(_cr);
+    cairo_region_destroy(left);
+}
+
+bool Renderer::coversOpaquely(cairo_surface_t* pixels, const PictureRegion& region,
+                              const AffineTransform& t, float opacity) {
+    // Only a whole opaque picture copied onto whole pixels, over the target and unclipped,
+    // overwrites every pixel of its rectangle.
+    if (opacity < 1 || region.rotated || _clipDepth > 0 ||
+        cairo_surface_get_content(pixels) != CAIRO_CONTENT_COLOR ||
+        cairo_get_operator(_cr) != CAIRO_OPERATOR_OVER)
+        return false;
+    const Rect& r = region.rect;
+    if (r.getMinX() < 0 || r.getMinY() < 0 ||
+        r.getMaxX() > float(cairo_image_surface_get_width(pixels)) ||
+        r.getMaxY() > float(cairo_image_surface_get_height(pixels)) ||
+        r.origin.x != std::floor(r.origin.x) || r.origin.y != std::floor(r.origin.y))
+        return false;
+    float x1 = t.tx, x2 = t.tx + t.a * r.size.width;
+    float y1 = t.ty, y2 = t.ty + t.d * r.size.height;
+    cairo_rectangle_int_t box;
+    box.x = int(std::ceil(std::min(x1, x2)));
+    box.y = int(std::ceil(std::min(y1, y2)));
+    box.width = int(std::floor(std::max(x1, x2))) - box.x;
+    box.height = int(std::floor(std::max(y1, y2))) - box.y;
+    if (box.width <= 0 || box.height <= 0) return false;
+    cairo_region_subtract_rectangle(_uncleared, &box);
+    return true;
 }
 
 void Renderer::clear(const Color4F& color) {
+    if (_uncleared) {  // this clear covers it all
+        cairo_region_destroy(_uncleared);
+        _uncleared = nullptr;
+    }
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
     cairo_reset_clip(_cr);
@@ -136,6 +196,12 @@ void Renderer::drawNode(Node* node, const DrawState& parent, bool cascadeOpacity
                       ? Color3B(scaled(own.r, parent.color.r), scaled(own.g, parent.color.g),
                                 scaled(own.b, parent.color.b))
                       : own;
+    float zoom = zoomOf(node);
+    if (zoom > 1 && drawZoomed(node, parent.transform, state, zoom)) return;
+    drawContent(node, state);
+}
+
+void Renderer::drawContent(Node* node, const DrawState& state) {
     Rect clip;
     bool clips = node->getChildClipRect(clip);
     if (clips) {
@@ -143,6 +209,7 @@ void Renderer::drawNode(Node* node, const DrawState& parent, bool cascadeOpacity
         applyTransform(state.transform);
         cairo_rectangle(_cr, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
         cairo_clip(_cr);
+        ++_clipDepth;
     }
     // Drawing runs no game code, so the child list stays as it is while it is walked.
     const std::vector<Node*>& children = node->getChildren();
@@ -152,7 +219,77 @@ void Renderer::drawNode(Node* node, const DrawState& parent, bool cascadeOpacity
         drawNode(children[i], state, opacityDown, colorDown);
     if (state.opacity > 0) node->draw(*this, state);
     for (; i < children.size(); ++i) drawNode(children[i], state, opacityDown, colorDown);
-    if (clips) cairo_restore(_cr);
+    if (clips) {
+        cairo_restore(_cr);
+        --_clipDepth;
+    }
+}
+
+float Renderer::zoomOf(const Node* node) {
+    float s = node->getScaleX();
+    if (s <= 1.001f || node->getScaleY() != s || node->getRotation() != 0 ||
+        node->getSkewX() != 0 || node->getSkewY() != 0 || node->getChildren().empty())
+        return 1;
+    return dynamic_cast<const Layer*>(node) ? s : 1;
+}
+
+bool Renderer::drawZoomed(Node* node, const AffineTransform& parentTransform,
+                          const DrawState& state, float zoom) {
+    settleClear();
+    // The zoom is a scale by `zoom` about the layer's position, in the target's pixels too.
+    Vec2 pivot = parentTransform.apply(node->getPosition());
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
+    cairo_restore(_cr);
+    // The part of the unzoomed layer that the zoom brings onto the target, and a pixel more on
+    // each side for the filter.
+    double left = std::floor(pivot.x + (x1 - pivot.x) / zoom) - 1;
+    double top = std::floor(pivot.y + (y1 - pivot.y) / zoom) - 1;
+    int width = int(std::ceil(pivot.x + (x2 - pivot.x) / zoom) + 1 - left);
+    int height = int(std::ceil(pivot.y + (y2 - pivot.y) / zoom) + 1 - top);
+    if (x2 <= x1 || y2 <= y1) return true;  // nothing of the target is left to draw on
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(scratch) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scratch);
+        return false;
+    }
+    // The layer at its own size: its transform without the scale, moved onto the scratch.
+    const AffineTransform& toParent = node->getNodeToParentTransform();
+    const Vec2& p = node->getPosition();
+    AffineTransform unzoomed;
+    unzoomed.tx = p.x - (p.x - toParent.tx) / zoom;
+    unzoomed.ty = p.y - (p.y - toParent.ty) / zoom;
+    AffineTransform shift;
+    shift.tx = float(-left);
+    shift.ty = float(-top);
+    DrawState inner = state;
+    inner.transform = unzoomed.concat(parentTransform).concat(shift);
+    cairo_t* target = _cr;
+    int clipDepth = _clipDepth;
+    _cr = cairo_create(scratch);
+    _clipDepth = 0;
+    drawContent(node, inner);
+    cairo_destroy(_cr);
+    _cr = target;
+    _clipDepth = clipDepth;
+
+    cairo_save(_cr);
+    cairo_identity_matrix(_cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(scratch);
+    cairo_matrix_t m;  // target pixels to the scratch's
+    cairo_matrix_init(&m, 1 / zoom, 0, 0, 1 / zoom, pivot.x - pivot.x / zoom - left,
+                      pivot.y - pivot.y / zoom - top);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(_cr, pattern);
+    cairo_paint(_cr);
+    cairo_restore(_cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(scratch);
+    return true;
 }
 
 void Renderer::applyTransform(const AffineTransform& t) {
@@ -171,6 +308,7 @@ Rect Renderer::visibleRect(const DrawState& state) {
 void Renderer::fillRect(const DrawState& state, const Rect& rect, const Color4B& color) {
     float alpha = color.a / 255.0f * state.opacity;
     if (alpha <= 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    settleClear();
     applyTransform(state.transform);
     cairo_set_source_rgba(_cr, scaled(color.r, state.color.r) / 255.0,
                           scaled(color.g, state.color.g) / 255.0,
@@ -202,6 +340,7 @@ void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, c
         t.tx = std::round(t.tx);
         t.ty = std::round(t.ty);
     }
+    if (_uncleared && !(unscaled && coversOpaquely(pixels, region, t, opacity))) settleClear();
     applyTransform(t);
     // A turned or sheared picture is painted from a surface of its region alone: the edges come
     // from the filter fading into nothing beyond it, which costs Cairo a fraction of filling a
@@ -221,6 +360,10 @@ void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, c
         cairo_matrix_init_translate(&m, origin.x, origin.y);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    // Scaled, the edge pixels are repeated outward: pixman's fast filtered paths need that
+    // (with nothing beyond the edge an opaque picture takes a per-pixel path four times as
+    // slow), and the fill's own edge coverage already softens the border.
+    if (!unscaled) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(_cr, pattern);
     if (part) {
         cairo_paint_with_alpha(_cr, std::min(opacity, 1.0f));
@@ -286,6 +429,7 @@ void Renderer::drawNineSlice(const DrawState& state, const PictureRegion& region
 void Renderer::drawText(const DrawState& state, const std::string& text, const TextStyle& style,
                         const Size& box) {
     if (text.empty() || state.opacity <= 0) return;
+    settleClear();
     applyTransform(state.transform);
     TextDrawer::draw(_cr, text, style, box, state.opacity, state.color);
 }

@@ -7,6 +7,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_region cairo_region_t;
 
 namespace engine {
 
@@ -55,6 +56,13 @@ struct PictureRegion {
 // Draws the scene graph onto a Cairo image surface. A walk visits nodes as the visit pass does
 // (children below z 0, the node, then the rest, each in z order then order of addition) and
 // skips hidden subtrees; clipping containers clip their children.
+//
+// Scaled pictures are filtered (bilinear when enlarged), their edge pixels repeated outward. A
+// layer zoomed in (a uniform scale above 1, neither turned nor skewed: the level's zoom at its
+// end) is drawn at its own size into a scratch picture, and that picture scaled onto the target
+// once: one filtered fill of the screen instead of one for each of its pictures. Its pixels
+// differ from those of each picture drawn scaled only by filtering (its filled edges come out a
+// pixel softer); an additive picture inside it adds onto the layer's own content only.
 class Renderer {
 public:
     // `surface` is an ARGB32 image surface of the caller; design points map to its pixels
@@ -78,6 +86,12 @@ public:
     static void drawRunningScene(cairo_surface_t* surface);
 
     void clear(const Color4F& color);
+    // Clears to `color` what the drawing that follows leaves uncovered: opaque pictures copied
+    // onto whole pixels, drawn first, take their rectangles out of the clear (a sky that covers
+    // the screen makes it free); anything else drawn clears what is left first, and so does
+    // `settleClear`. The pixels end as a clear followed by the drawing would leave them.
+    void clearLater(const Color4F& color);
+    void settleClear();
     // Draws `root` and its subtree; `parentToWorld` places the root as the visit pass does.
     void drawTree(Node* root, const AffineTransform& parentToWorld = AffineTransform::IDENTITY);
 
@@ -101,12 +115,28 @@ public:
     // The part of the node's space (a bounding rectangle, y up) that can show on the target.
     Rect visibleRect(const DrawState& state);
 
-    cairo_t* context() const { return _cr; }
+    // For drawing straight onto the target (it settles a pending clear first).
+    cairo_t* context() {
+        settleClear();
+        return _cr;
+    }
     // Makes `t` (node space to the target's pixels) the context's user space.
     void applyTransform(const AffineTransform& t);
 
 private:
     void drawNode(Node* node, const DrawState& parent, bool cascadeOpacity, bool cascadeColor);
+    // The node's clipping, its children and itself in `state`.
+    void drawContent(Node* node, const DrawState& state);
+    // The zoom of a layer drawn as one picture (above 1), or 1.
+    static float zoomOf(const Node* node);
+    // Draws a zoomed layer at its own size into a scratch picture and that picture scaled onto
+    // the target; false when no scratch picture can be had.
+    bool drawZoomed(Node* node, const AffineTransform& parentTransform, const DrawState& state,
+                    float zoom);
+    // Whether a picture about to be drawn with `t` (target pixels) overwrites its whole
+    // rectangle; if so the rectangle leaves the pending clear.
+    bool coversOpaquely(cairo_surface_t* pixels, const PictureRegion& region,
+                        const AffineTransform& t, float opacity);
 
     cairo_surface_t* _surface;
     cairo_t* _cr;
@@ -114,6 +144,9 @@ private:
     Renderer* _previous = nullptr;
     bool _active = false;
     bool _visiting = false;
+    cairo_region_t* _uncleared = nullptr;  // what a pending clear has still to clear
+    Color4F _clearColor;
+    int _clipDepth = 0;  // clipping containers around the node being drawn
     static inline Renderer* s_active = nullptr;
 };
 

@@ -104,8 +104,8 @@ void Button::copySpecialProperties(const Widget* model) {
 void Button::draw(Renderer& renderer, const DrawState& state) {
     // The look of the moment: disabled (or dimmed with `setBright(false)`), pressed while the
     // finger is on it, else normal. A dim button without a disabled picture shows its normal
-    // one greyed and faded, so it never looks like one that can be pressed; a pressed look the
-    // button has no picture for shows the normal one.
+    // one (and its title) darker and faded, so it never looks like one that can be pressed; a
+    // pressed look the button has no picture for shows the normal one.
     const bool dim = !_enabled || !_bright;
     const Picture* look = &_normal;
     if (dim && !_disabled.name.empty())

@@ -8,7 +8,9 @@
 namespace engine::ui {
 
 // A pressable picture with an optional title. Touch-enabled from the start. Its content size is
-// the normal picture's size unless `ignoreContentAdaptWithSize(false)` fixed a size.
+// the normal picture's size unless `ignoreContentAdaptWithSize(false)` fixed a size. Disabled, or
+// dimmed with `setBright(false)` (which leaves it touchable), it shows its disabled picture, or
+// without one its normal picture and title darker and faded.
 class Button : public Widget {
 public:
     static Button* create();

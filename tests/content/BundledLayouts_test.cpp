@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,10 @@ const std::vector<LayoutCase> kBundled = {
     {"korvane/lanscape/moregame_pageview_icon_default.csb", Place::CENTER, "in"},
     {"korvane/lanscape/moregame_reward_default.csb", Place::CENTER, "in"},
     {"korvane/lanscape/moregame_reward_list_default.csb", Place::CENTER, "in"},
+    {"korvane/lanscape/moregame_pageview_inters.csb", Place::CENTER, ""},
+    {"korvane/lanscape/moregame_pageview_icon.csb", Place::CENTER, ""},
+    {"korvane/lanscape/moregame_reward.csb", Place::CENTER, ""},
+    {"korvane/lanscape/moregame_reward_list.csb", Place::PIECE, ""},
     {"korvane/moregame_icon.csb", Place::PIECE, ""},
     {"korvane/moregame_icon_default.csb", Place::PIECE, ""},
     {"korvane/ads_native_1.csb", Place::PIECE, ""},
@@ -354,6 +360,23 @@ INSTANTIATE_TEST_SUITE_P(Content, BundledLayout, ::testing::ValuesIn(kBundled),
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// No bundled layout of a landscape screen escapes the table (the portrait ones are made for a
+// 720 x 1280 screen the game never has).
+class BundledLayoutTable : public EngineTest {};
+
+TEST_F(BundledLayoutTable, NamesEveryLandscapeLayout) {
+    std::set<std::string> listed;
+    for (const LayoutCase& c : kBundled) listed.insert(c.file);
+    const std::string root = resourcesDir();
+    for (const char* folder : {"cos", "korvane", "korvane/lanscape"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/" + folder)) {
+            if (entry.path().extension() != ".csb") continue;
+            const std::string file = std::string(folder) + "/" + entry.path().filename().string();
+            EXPECT_EQ(listed.count(file), 1u) << file;
+        }
+    }
+}
 
 // Layouts made to break one rule each: the check names the fault.
 struct BrokenCase {

@@ -122,6 +122,23 @@ TEST(WindowInput, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack) 
                                           Size(1280, 720), mouseDown, out));
 }
 
+TEST(WindowFrameStats, CountTheFramesThatCameLateOrTookTooLong) {
+    DesktopWindow::FrameStats stats;
+    stats.intervals = {0.0166, 0.0167, 0.0172, 0.0166, 0.0420};
+    stats.work = {0.002, 0.003, 0.002, 0.030, 0.002};
+    stats.draws = {0.001, 0.001, 0.002, 0.001};
+    stats.shows = {0.0005, 0.0005, 0.0005, 0.0005};
+    stats.firstPresent = 0.012;
+    std::vector<std::string> lines = stats.describe(0.0167);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "5 frames, 2 over 16.7 ms apart (1 took longer than that to make); intervals median "
+              "16.70 ms, 99th percentile 42.00 ms, longest 42.00 ms");
+    EXPECT_EQ(lines[1],
+              "present: first 12.00 ms; then drawing median 1.00 ms (99th percentile 2.00 ms), "
+              "showing median 0.50 ms (99th percentile 0.50 ms)");
+}
+
 // The host under a virtual X server: it opens its window, plays from an input script with
 // clicks and writes a screenshot of what the window shows.
 class HostWindowTest : public EngineTest {
@@ -190,6 +207,9 @@ TEST_F(HostWindowTest, OpensTheWindowPlaysAScriptAndShowsTheLevel) {
         << log;
     EXPECT_NE(log.find("host: window \"Test3D\" of 1280 x 720"), std::string::npos) << log;
     EXPECT_NE(log.find("host: stopped after 120 frames"), std::string::npos) << log;
+    // What the frames cost is reported as the window closes (the first frame has no interval).
+    EXPECT_NE(log.find("window: 119 frames, "), std::string::npos) << log;
+    EXPECT_NE(log.find("window: present: first "), std::string::npos) << log;
 
     RefPtr<Image> picture(Image::create());
     ASSERT_TRUE(picture->initWithImageFile(shot)) << log;

@@ -10,7 +10,7 @@ using namespace engine;
 namespace pixels {
 
 std::string writePicture(const std::string& path, int width, int height,
-                         const std::function<Color4B(int, int)>& colorAt) {
+                         const std::function<Color4B(int, int)>& colorAt, bool opaque) {
     Data data(size_t(width) * size_t(height) * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -23,7 +23,7 @@ std::string writePicture(const std::string& path, int width, int height,
         }
     RefPtr<Image> image(Image::create());
     image->initWithRawData(data.data(), data.size(), width, height, true);
-    image->saveToFile(path, false);
+    image->saveToFile(path, opaque);
     return path;
 }
 

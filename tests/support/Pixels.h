@@ -15,9 +15,10 @@ class Node;
 namespace pixels {
 
 // Writes a PNG of `width` x `height` whose pixel at column x, row y (from the top) is
-// `colorAt(x, y)`; returns its full path.
+// `colorAt(x, y)`; returns its full path. `opaque`: an RGB file, without alpha.
 std::string writePicture(const std::string& path, int width, int height,
-                         const std::function<engine::Color4B(int x, int y)>& colorAt);
+                         const std::function<engine::Color4B(int x, int y)>& colorAt,
+                         bool opaque = false);
 // A 20 x 10 picture of four quarters: top left red, top right green, bottom left blue, bottom
 // right white (opaque).
 std::string writeQuarters(const std::string& path);

@@ -3,9 +3,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -462,5 +465,157 @@ TEST_F(RendererTest, PicturesDecodeOnTheirFirstDrawUnlessAskedToDecodeAsTheyLoad
         RefPtr<Image> image = drawn(sprite);
         EXPECT_EQ(pixels::inkInside(image.get(), Rect(0, 0, 100, 100)) > 0, onLoad) << onLoad;
         TextureCache::getInstance()->removeAllTextures();
+    }
+}
+
+// A zoomed layer is drawn at its own size and then scaled as one picture; the pixels must be
+// those of its pictures drawn scaled one by one, but for filtering. The reference is the same
+// content under a plain node, which draws each picture scaled.
+struct ZoomCase {
+    const char* name;
+    float zoom;
+    Vec2 pivot;             // the layer's position, about which it zooms
+    bool anchored = false;  // placed by its middle rather than its bottom left
+};
+
+class ZoomedLayer : public RendererTest, public ::testing::WithParamInterface<ZoomCase> {
+protected:
+    // A 300 x 300 checkerboard of 25-pixel cells with a gradient, and a half-transparent
+    // square over it, under `root` at the case's position, the picture's own pixels on whole
+    // pixels of the target while unzoomed.
+    void fill(Node* root, const std::string& board) {
+        const ZoomCase& c = GetParam();
+        root->setContentSize(Size(100, 100));
+        root->setIgnoreAnchorPointForPosition(!c.anchored);
+        root->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        root->setPosition(c.pivot);
+        root->setScale(c.zoom);
+        Sprite* picture = Sprite::create(board);
+        picture->setAnchorPoint(Vec2::ZERO);
+        picture->setPosition(-c.pivot - Vec2(100, 100));
+        root->addChild(picture);
+        LayerColor* veil = LayerColor::create(Color4B(255, 255, 255, 128), 30, 30);
+        veil->setPosition(Vec2(35, 35) - c.pivot);
+        root->addChild(veil);
+    }
+};
+
+TEST_P(ZoomedLayer, ShowsWhatItsPicturesDrawnScaledShowButForFiltering) {
+    std::string board =
+        pixels::writePicture(writableDir() + "board.png", 300, 300, [](int x, int y) {
+            bool dark = (x / 25 + y / 25) % 2 == 0;
+            return Color4B(uint8_t(dark ? 40 : 220), uint8_t(x * 255 / 299), uint8_t(y * 255 / 299),
+                           255);
+        });
+    RefPtr<Node> plain(Node::create());
+    fill(plain.get(), board);
+    RefPtr<Layer> layer(Layer::create());
+    fill(layer.get(), board);
+    RefPtr<Image> expected = drawn(plain.get()), zoomed = drawn(layer.get());
+    // The veil's edges come out a pixel softer (a filled edge filtered once more); every other
+    // pixel is the same.
+    const ZoomCase& c = GetParam();
+    Vec2 low = c.pivot + (Vec2(35, 35) - c.pivot) * c.zoom;
+    Vec2 high = c.pivot + (Vec2(65, 65) - c.pivot) * c.zoom;
+    if (c.anchored) {  // the veil's corner sits at 35 - pivot - 50 from the pivot, zoomed
+        low = c.pivot + (Vec2(35, 35) - c.pivot - Vec2(50, 50)) * c.zoom;
+        high = low + Vec2(30, 30) * c.zoom;
+    }
+    auto nearVeilEdge = [&](float x, float y) {
+        bool inX = x > low.x - 1.5f && x<high.x + 1.5f, inY = y> low.y - 1.5f && y < high.y + 1.5f;
+        bool nearX = std::fabs(x - low.x) < 1.5f || std::fabs(x - high.x) < 1.5f;
+        bool nearY = std::fabs(y - low.y) < 1.5f || std::fabs(y - high.y) < 1.5f;
+        return (nearX && inY) || (nearY && inX);
+    };
+    int off = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            Color4B a = pixels::at(expected.get(), x, y), b = pixels::at(zoomed.get(), x, y);
+            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
+                              std::abs(a.a - b.a)});
+            if (d > 2 && !nearVeilEdge(float(x) + 0.5f, float(y) + 0.5f)) ++off;
+        }
+    EXPECT_EQ(off, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZoomedLayer,
+    ::testing::Values(ZoomCase{"about_the_corner", 1.2f, Vec2(0, 0)},
+                      ZoomCase{"about_the_middle", 1.5f, Vec2(50, 40)},
+                      ZoomCase{"about_a_point_off_the_target", 1.1f, Vec2(150, -30)},
+                      ZoomCase{"placed_by_its_middle", 1.3f, Vec2(50, 40), true}),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+
+// The frame's clear is left out under opaque pictures that cover the target; whatever they
+// leave uncovered must still come out black, whatever the surface held before.
+TEST_F(RendererTest, AFrameClearsWhatItsOpaquePicturesDoNotCover) {
+    std::string opaque = pixels::writePicture(
+        writableDir() + "opaque.png", 60, 100, [](int, int) { return Color4B(0, 0, 255, 255); },
+        true);
+    std::string seeThrough = pixels::writePicture(
+        writableDir() + "see.png", 60, 100,
+        [](int x, int) { return x < 30 ? Color4B(0, 255, 0, 255) : Color4B(0, 0, 0, 0); });
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Vec2>> pictures;  // file, bottom left
+        float opacity;
+        Vec2 black, blue;  // a point left black, one that shows the opaque picture
+    };
+    const Case cases[] = {
+        {"half covered", {{opaque, Vec2(0, 0)}}, 1, Vec2(80, 50), Vec2(20, 50)},
+        {"covered by two",
+         {{opaque, Vec2(0, 0)}, {opaque, Vec2(50, 0)}},
+         1,
+         Vec2(-1, -1),
+         Vec2(90, 50)},
+        {"a picture with holes first",
+         {{seeThrough, Vec2(0, 0)}, {opaque, Vec2(50, 0)}},
+         1,
+         Vec2(40, 50),
+         Vec2(90, 50)},
+        {"half transparent",
+         {{opaque, Vec2(0, 0)}, {opaque, Vec2(50, 0)}},
+         0.5f,
+         Vec2(-1, -1),
+         Vec2(-1, -1)},
+        {"between whole pixels", {{opaque, Vec2(0.5f, 0)}}, 1, Vec2(80, 50), Vec2(20, 50)},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Scene> scene(Scene::create());
+        for (const auto& p : c.pictures) {
+            Sprite* sprite = Sprite::create(p.first);
+            sprite->setAnchorPoint(Vec2::ZERO);
+            sprite->setPosition(p.second);
+            sprite->setOpacity(uint8_t(c.opacity * 255));
+            scene->addChild(sprite);
+        }
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 0, 1);  // what the window held before
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        Renderer renderer(surface);
+        renderer.clearLater(Color4F(0, 0, 0, 1));
+        renderer.drawTree(scene.get());
+        renderer.settleClear();
+        cairo_surface_flush(surface);
+        const uint8_t* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        auto pixel = [&](int x, int y) {  // y up, as the scene has it
+            uint32_t v;
+            std::memcpy(&v, data + (99 - y) * stride + x * 4, 4);
+            return v & 0xffffff;
+        };
+        int magenta = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) magenta += pixel(x, y) == 0xff00ff;
+        EXPECT_EQ(magenta, 0) << c.name;
+        if (c.black.x >= 0) {
+            EXPECT_EQ(pixel(int(c.black.x), int(c.black.y)), 0u) << c.name;
+        }
+        if (c.blue.x >= 0) {
+            EXPECT_EQ(pixel(int(c.blue.x), int(c.blue.y)), 0x0000ffu) << c.name;
+        }
+        cairo_surface_destroy(surface);
     }
 }
