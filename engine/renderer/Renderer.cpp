@@ -362,8 +362,9 @@ void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, c
     cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     // Scaled, the edge pixels are repeated outward: pixman's fast filtered paths need that
     // (with nothing beyond the edge an opaque picture takes a per-pixel path four times as
-    // slow), and the fill's own edge coverage already softens the border.
-    if (!unscaled) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // slow), and the fill's own edge coverage already softens the border. A turned picture is
+    // painted, not filled, so nothing may lie beyond its edge.
+    if (!unscaled && !part) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(_cr, pattern);
     if (part) {
         cairo_paint_with_alpha(_cr, std::min(opacity, 1.0f));
