@@ -19,16 +19,7 @@ protected:
         _resources = writableDir() + "/resources";
         _data = writableDir() + "/data";
         fs::create_directories(_data);
-        // The bundled content, with the sketched levels beside the shipped ones.
-        fs::create_directories(_resources + "/map");
-        for (const auto& entry : fs::directory_iterator(resourcesDir())) {
-            if (entry.path().filename() == "map") continue;
-            fs::create_directory_symlink(fs::absolute(entry.path()),
-                                         _resources + "/" + entry.path().filename().string());
-        }
-        for (const auto& entry : fs::directory_iterator(resourcesDir() + "/map"))
-            fs::create_symlink(fs::absolute(entry.path()),
-                               _resources + "/map/" + entry.path().filename().string());
+        linkBundledContent(_resources);  // the sketched levels go beside the shipped ones
     }
 
     // Ground with a gap the hero falls into unless it jumps; three coins and a star on the way.
