@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "FrontTest.h"
@@ -105,6 +106,10 @@ struct SecondWriteCase {
     int reward;
     bool killedThere;  // else the game goes on to its next save, then stops
 };
+
+void PrintTo(const SecondWriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClaimWhoseSecondWriteFails : public LayerBonusTest,
                                    public ::testing::WithParamInterface<SecondWriteCase> {};
