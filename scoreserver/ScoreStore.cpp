@@ -199,6 +199,14 @@ private:
     std::unique_ptr<Connection> _connection;
 };
 
+// A write waiting for the writer, on the stack of its caller.
+struct ScoreStore::Pending {
+    const std::function<bool(Connection&)>& work;
+    std::condition_variable finished;
+    bool done = false;
+    bool stored = false;
+};
+
 ScoreStore::ScoreStore() = default;
 
 ScoreStore::~ScoreStore() {
@@ -209,23 +217,59 @@ bool ScoreStore::open(const std::string& path, std::string& error) {
     close();
     std::unique_ptr<Connection> writer = Connection::open(path, true, error);
     if (!writer) return false;
-    std::scoped_lock lock(_writeMutex, _readersMutex);
+    {
+        std::lock_guard<std::mutex> lock(_readersMutex);
+        _path = path;
+    }
     _writer = std::move(writer);
-    _path = path;
+    _writing = true;
+    _writerThread = std::thread([this] { writeLoop(); });
     return true;
 }
 
 void ScoreStore::close() {
-    std::scoped_lock lock(_writeMutex, _readersMutex);
-    _idleReaders.clear();
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _writing = false;
+    }
+    _queued.notify_all();
+    // The writes already queued are done first.
+    if (_writerThread.joinable()) _writerThread.join();
     _writer.reset();
+    std::lock_guard<std::mutex> lock(_readersMutex);
+    _idleReaders.clear();
     _path.clear();
 }
 
+bool ScoreStore::write(const std::function<bool(Connection&)>& work) {
+    Pending pending{work, {}, false, false};
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    if (!_writing) return false;
+    _queue.push_back(&pending);
+    _queued.notify_one();
+    pending.finished.wait(lock, [&] { return pending.done; });
+    return pending.stored;
+}
+
+void ScoreStore::writeLoop() {
+    std::unique_lock<std::mutex> lock(_queueMutex);
+    for (;;) {
+        _queued.wait(lock, [this] { return !_writing || !_queue.empty(); });
+        if (_queue.empty()) return;
+        Pending* pending = _queue.front();
+        _queue.pop_front();
+        lock.unlock();
+        bool stored = _writer->inTransaction([&] { return pending->work(*_writer); });
+        lock.lock();
+        pending->stored = stored;
+        pending->done = true;
+        pending->finished.notify_one();
+    }
+}
+
 bool ScoreStore::writeMember(const std::string& player, const MemberChange& change) {
-    std::lock_guard<std::mutex> lock(_writeMutex);
-    return _writer && _writer->inTransaction([&] {
-        sqlite3_stmt* upsert = _writer->statement(kMemberUpsert);
+    return write([&](Connection& writer) {
+        sqlite3_stmt* upsert = writer.statement(kMemberUpsert);
         if (!upsert) return false;
         bindText(upsert, 1, player);
         if (change.name) bindText(upsert, 2, *change.name);
@@ -236,9 +280,8 @@ bool ScoreStore::writeMember(const std::string& player, const MemberChange& chan
 }
 
 bool ScoreStore::writeGame(const std::string& player, long long level, long long score) {
-    std::lock_guard<std::mutex> lock(_writeMutex);
-    return _writer && _writer->inTransaction([&] {
-        sqlite3_stmt* upsert = _writer->statement(kGameUpsert);
+    return write([&](Connection& writer) {
+        sqlite3_stmt* upsert = writer.statement(kGameUpsert);
         if (!upsert) return false;
         bindText(upsert, 1, player);
         sqlite3_bind_int64(upsert, 2, level);

@@ -1,9 +1,13 @@
 #pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace scoreserver {
@@ -12,10 +16,11 @@ namespace scoreserver {
 // Facebook id, coins) and a game row per player and level (the score the game last sent). Every
 // statement binds its values, so nothing a client sends becomes SQL.
 //
-// Writes go through one connection, one transaction each, synced to disk before they return
-// (WAL, synchronous=FULL): a write that returned true survives a crash of the process and a loss
-// of power. Reads take connections of their own and run beside the writer and each other. Each
-// connection prepares its statements once.
+// Writes go through one connection on a thread of its own, one transaction each in the order
+// they came, synced to disk before they return (WAL, synchronous=FULL): a write that returned
+// true survives a crash of the process and a loss of power. The writer goes from one write to
+// the next without waiting for a waiting caller to be woken. Reads take connections of their own
+// and run beside the writer and each other. Each connection prepares its statements once.
 class ScoreStore {
 public:
     using Row = std::map<std::string, std::string>;
@@ -52,10 +57,19 @@ public:
 private:
     class Connection;
     class Reader;
+    struct Pending;
+
+    // Runs `work` on the writer's connection in one transaction; false when it failed.
+    bool write(const std::function<bool(Connection&)>& work);
+    void writeLoop();
 
     std::string _path;
-    std::mutex _writeMutex;
-    std::unique_ptr<Connection> _writer;
+    std::unique_ptr<Connection> _writer;  // the writer thread's alone while it runs
+    std::thread _writerThread;
+    std::mutex _queueMutex;  // guards what follows
+    std::condition_variable _queued;
+    std::deque<Pending*> _queue;
+    bool _writing = false;  // writes are taken
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<Connection>> _idleReaders;
 };

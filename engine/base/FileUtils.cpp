@@ -314,7 +314,7 @@ std::string FileUtils::keepAside(const std::string& fullPath) {
     for (int n = 1; n < 100000; ++n) {
         std::string backup = n == 1 ? base : base + std::to_string(n);
         if (renameNoReplace(fullPath, backup)) {
-            syncDirectory(directoryOf(fullPath));
+            if (_syncToDisk) syncDirectory(directoryOf(fullPath));
             return backup;
         }
         if (errno != EEXIST) break;
