@@ -315,6 +315,41 @@ protected:
         int status = pclose(host);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Opens a window on `display`, types into a text field through SDL's event queue and
+    // checks what arrives.
+    void typeInAWindow(int display) {
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        std::unique_ptr<DesktopWindow> window = DesktopWindow::open("typing", 320, 180);
+        setenv("DISPLAY", "", 1);
+        ASSERT_NE(window, nullptr);
+        TextureCache::getInstance()->setDecodeOnLoad(false);  // the window asks for it
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        ui::TextField* field = ui::TextField::create("name", "", 20);
+        scene->addChild(field);
+        frames(1);
+        QuietApplication app;
+        auto pollAndStep = [&] {
+            std::vector<HostEvent> events;
+            EXPECT_TRUE(window->poll(events));
+            for (const HostEvent& e : events) deliverHostEvent(e, app);
+            frames(1);
+        };
+        pollAndStep();
+        EXPECT_FALSE(SDL_IsTextInputActive());
+
+        field->attachWithIME();
+        pollAndStep();
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        for (SDL_Event e : {typed("Ann"), key(SDL_KEYDOWN, SDLK_BACKSPACE), typed("a"),
+                            key(SDL_KEYDOWN, SDLK_ESCAPE)})
+            SDL_PushEvent(&e);
+        pollAndStep();
+        EXPECT_EQ(field->getString(), "Ana");
+        EXPECT_FALSE(field->isAttached());
+        pollAndStep();
+        EXPECT_FALSE(SDL_IsTextInputActive());
+    }
     pid_t _server = -1;
 };
 
@@ -425,35 +460,15 @@ TEST_F(HostWindowTest, AMalformedScreenshotRequestIsRefusedBeforeTheRun) {
 TEST_F(HostWindowTest, TheWindowsTextInputRunsOnlyWhileAFieldHoldsTheKeyboard) {
     int display = startServer();
     if (display < 0) GTEST_SKIP() << "no Xvfb to run a window in";
-    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
-    std::unique_ptr<DesktopWindow> window = DesktopWindow::open("typing", 320, 180);
-    setenv("DISPLAY", "", 1);
-    ASSERT_NE(window, nullptr);
-    TextureCache::getInstance()->setDecodeOnLoad(false);  // the window asks for it
-    Scene* scene = Scene::create();
-    Director::getInstance()->runWithScene(scene);
-    ui::TextField* field = ui::TextField::create("name", "", 20);
-    scene->addChild(field);
-    frames(1);
-    QuietApplication app;
-    auto pollAndStep = [&] {
-        std::vector<HostEvent> events;
-        EXPECT_TRUE(window->poll(events));
-        for (const HostEvent& e : events) deliverHostEvent(e, app);
-        frames(1);
-    };
-    pollAndStep();
-    EXPECT_FALSE(SDL_IsTextInputActive());
-
-    field->attachWithIME();
-    pollAndStep();
-    EXPECT_TRUE(SDL_IsTextInputActive());
-    for (SDL_Event e : {typed("Ann"), key(SDL_KEYDOWN, SDLK_BACKSPACE), typed("a"),
-                        key(SDL_KEYDOWN, SDLK_ESCAPE)})
-        SDL_PushEvent(&e);
-    pollAndStep();
-    EXPECT_EQ(field->getString(), "Ana");
-    EXPECT_FALSE(field->isAttached());
-    pollAndStep();
-    EXPECT_FALSE(SDL_IsTextInputActive());
+    // SDL's video and input-method set-up keep allocations of the system's D-Bus library for the
+    // life of the process: the window lives in a child process of its own.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        typeInAWindow(display);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
