@@ -50,10 +50,16 @@ void HostTapPlayer::tapOffer(long frame, engine::Scene* running, const Deliver& 
         _offerSeen = frame;
         _nextOfferTap = frame + kContinueLookFrames;
         _offerTaps = 0;
+        _offerGivenUp = false;
     }
-    if (frame < _nextOfferTap || _offerTaps >= kContinueTries) return;
-    if (++_offerTaps == kContinueTries)
+    if (frame < _nextOfferTap || _offerGivenUp) return;
+    if (_offerTaps == kContinueTries) {
+        // The last tap has had its time to go on as well.
         engine::logWarning("host: the continue offer does not go on");
+        _offerGivenUp = true;
+        return;
+    }
+    ++_offerTaps;
     engine::logInfo("host: continue offer: tap on %s", tap.button.c_str());
     _offerPoint = tap.point;
     deliver({0, HostEvent::Kind::TOUCH_DOWN, kContinueTouch, _offerPoint});

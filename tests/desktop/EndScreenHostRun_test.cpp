@@ -94,3 +94,18 @@ TEST_F(EndScreenHostRun, ADeathAfterACheckpointIsBoughtOffAndTheFinishIsStored) 
                                          "[\"enable\",\"disable\",\"disable\"], highest level 951, "
                                          "coins 52"}));
 }
+
+// A tap list that goes on past a death the offer cannot buy off (no coins, no video without the
+// Java part): the host taps the offer a few times, then says once, after the last tap has had
+// its time, that the offer does not go on.
+TEST_F(EndScreenHostRun, AnOfferThatDoesNotGoOnIsGivenUpAfterItsLastTap) {
+    writeLevel(952, true);
+    const std::string taps = writableDir() + "/taps.txt";
+    std::ofstream(taps) << "continue\n0\n";
+    std::string log = runHost({"--resources", _resources, "--no-jvm", "--level", "952",
+                               "--writable", _data + "/", "--taps", taps, "--seconds", "20"});
+    const std::string tap = "host: continue offer: tap on";
+    EXPECT_EQ(countOf(log, tap), 5u) << log;
+    EXPECT_EQ(countOf(log, "host: the continue offer does not go on"), 1u);
+    EXPECT_LT(log.rfind(tap), log.find("host: the continue offer does not go on"));
+}
