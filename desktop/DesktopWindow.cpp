@@ -54,11 +54,6 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         engine::logInfo("host: no display, running headless");
         return nullptr;
     }
-    // By default SDL shows a window surface through a GL renderer; under an X server without
-    // GL drivers that is Mesa's software GL, which makes the first present about ten times and
-    // each later one about six times dearer than the plain X framebuffer. The variable
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still has the last word.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::logInfo("host: no display (%s), running headless", SDL_GetError());
         return nullptr;
@@ -69,6 +64,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // By default SDL shows a window surface through a GL renderer; under an X server without
+    // GL drivers that is Mesa's software GL, which makes the first present about twenty times and
+    // each later one about six times dearer than X's own framebuffer. Wayland has no framebuffer
+    // of its own in SDL and keeps the renderer. The variable SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still has the last word.
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window) {
