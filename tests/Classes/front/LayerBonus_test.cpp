@@ -123,10 +123,7 @@ TEST_P(ClaimWhoseSecondWriteFails, NeverPaysTwice) {
     LayerBonus* popup = showPopup(c.hour);
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->getCoin(), c.reward);
-    auto* files = engine::FileUtils::getInstance();
-    files->simulateCrashDuringWrite(0, 1);
-    tap(findWidget(popup, "btn_yes"));
-    files->simulateCrashDuringWrite(-1);
+    tapWhileWritesFail(findWidget(popup, "btn_yes"), 1);
     if (!c.killedThere) {
         advance(1);
         UserData::share()->save();  // the next save, at the end of a level
@@ -150,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Bonuses, ClaimWhoseSecondWriteFails,
 TEST_F(LayerBonusTest, AClaimThatCannotBeStoredPaysNothingAndIsOfferedAgain) {
     LayerBonus* popup = showPopup(12);
     ASSERT_NE(popup, nullptr);
-    engine::FileUtils::getInstance()->simulateCrashDuringWrite(0);
-    tap(findWidget(popup, "btn_yes"));
-    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+    tapWhileWritesFail(findWidget(popup, "btn_yes"));
     EXPECT_EQ(UserData::share()->getCoin(), 120);
     advance(1);
     LayerBonus* again = LayerBonus::create();

@@ -135,10 +135,7 @@ TEST_F(LayerDailyBonusTest, AClaimWhoseSecondWriteFailsIsNeverPaidTwice) {
 
         runEmptyScene();
         LayerDailyBonus* popup = open();
-        auto* files = engine::FileUtils::getInstance();
-        files->simulateCrashDuringWrite(0, 1);
-        tap(popup->getClaimButton());
-        files->simulateCrashDuringWrite(-1);
+        tapWhileWritesFail(popup->getClaimButton(), 1);
         if (!killedThere) UserData::share()->save();  // the next save, at the end of a level
 
         killed();
@@ -158,10 +155,7 @@ TEST_F(LayerDailyBonusTest, AClaimThatCannotBeStoredPaysNothingAndIsOfferedAgain
     clock().setLocalTime(2026, 12, 20, 10, 0, 0);
     engine::UserDefault::getInstance()->flush();
     LayerDailyBonus* popup = open();
-    auto* files = engine::FileUtils::getInstance();
-    files->simulateCrashDuringWrite(0);
-    tap(popup->getClaimButton());
-    files->simulateCrashDuringWrite(-1);
+    tapWhileWritesFail(popup->getClaimButton());
     EXPECT_EQ(UserData::share()->getCoin(), 0);
 
     killed();
