@@ -86,6 +86,12 @@ float parseFloat(const char* begin, const char* end) {
 }
 
 float parseFloat(const char* text) {
+    // Most numbers of a map are short whole numbers (places and sizes): read without the
+    // general parser. Seven digits stay below 2^24, so the float holds them exactly.
+    uint32_t whole = 0;
+    const char* p = text;
+    while (*p >= '0' && *p <= '9' && p - text < 7) whole = whole * 10 + uint32_t(*p++ - '0');
+    if (p != text && *p == '\0') return float(whole);
     return parseFloat(text, text + std::strlen(text));
 }
 
