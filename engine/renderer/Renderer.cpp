@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/renderer/BitmapFont.h"
+#include "engine/renderer/Enlarge.h"
 #include "engine/renderer/TextDrawer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +26,41 @@ bool isDrawable(const AffineTransform& t) {
 
 uint8_t scaled(uint8_t channel, uint8_t by) {
     return static_cast<uint8_t>((channel * by + 127) / 255);
+}
+
+// The pixels of a zoomed layer's scratch picture, kept from one frame to the next: a fresh
+// picture's first touch of each of its pages costs as much as drawing the layer into it. A
+// layer zoomed inside another finds them taken and has its own.
+class ScratchPixels {
+public:
+    ScratchPixels() : _pixels(std::move(kept())) {}
+    ~ScratchPixels() {
+        if (_pixels.capacity() > kept().capacity()) kept() = std::move(_pixels);
+    }
+    ScratchPixels(const ScratchPixels&) = delete;
+    ScratchPixels& operator=(const ScratchPixels&) = delete;
+
+    // An ARGB32 surface of `width` x `height` over these pixels (whatever they held), for the
+    // caller to destroy before this goes.
+    cairo_surface_t* surface(int width, int height) {
+        int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+        size_t words = size_t(stride / 4) * size_t(height);
+        if (_pixels.size() < words) _pixels.resize(words);
+        return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(_pixels.data()),
+                                                   CAIRO_FORMAT_ARGB32, width, height, stride);
+    }
+
+private:
+    static std::vector<uint32_t>& kept() {
+        thread_local std::vector<uint32_t> pixels;
+        return pixels;
+    }
+    std::vector<uint32_t> _pixels;
+};
+
+PixelRows rowsOf(cairo_surface_t* surface) {
+    return {cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)};
 }
 }  // namespace
 
@@ -235,7 +273,6 @@ float Renderer::zoomOf(const Node* node) {
 
 bool Renderer::drawZoomed(Node* node, const AffineTransform& parentTransform,
                           const DrawState& state, float zoom) {
-    settleClear();
     // The zoom is a scale by `zoom` about the layer's position, in the target's pixels too.
     Vec2 pivot = parentTransform.apply(node->getPosition());
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -243,18 +280,19 @@ bool Renderer::drawZoomed(Node* node, const AffineTransform& parentTransform,
     cairo_identity_matrix(_cr);
     cairo_clip_extents(_cr, &x1, &y1, &x2, &y2);
     cairo_restore(_cr);
-    // The part of the unzoomed layer that the zoom brings onto the target, and a pixel more on
-    // each side for the filter.
-    double left = std::floor(pivot.x + (x1 - pivot.x) / zoom) - 1;
-    double top = std::floor(pivot.y + (y1 - pivot.y) / zoom) - 1;
-    int width = int(std::ceil(pivot.x + (x2 - pivot.x) / zoom) + 1 - left);
-    int height = int(std::ceil(pivot.y + (y2 - pivot.y) / zoom) + 1 - top);
-    if (x2 <= x1 || y2 <= y1) return true;  // nothing of the target is left to draw on
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(scratch) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(scratch);
-        return false;
+    if (x2 <= x1 || y2 <= y1) {  // nothing of the target is left to draw on
+        settleClear();
+        return true;
     }
+    // The part of the unzoomed layer that the zoom brings onto the target, and a pixel more on
+    // each side for the filter; the target's pixels sample it at (x + 0.5) / zoom + offset.
+    ZoomWindow window;
+    window.left = std::floor(pivot.x + (x1 - pivot.x) / zoom) - 1;
+    window.top = std::floor(pivot.y + (y1 - pivot.y) / zoom) - 1;
+    window.width = int(std::ceil(pivot.x + (x2 - pivot.x) / zoom) + 1 - window.left);
+    window.height = int(std::ceil(pivot.y + (y2 - pivot.y) / zoom) + 1 - window.top);
+    window.offsetX = pivot.x - pivot.x / zoom - window.left;
+    window.offsetY = pivot.y - pivot.y / zoom - window.top;
     // The layer at its own size: its transform without the scale, moved onto the scratch.
     const AffineTransform& toParent = node->getNodeToParentTransform();
     const Vec2& p = node->getPosition();
@@ -262,10 +300,60 @@ bool Renderer::drawZoomed(Node* node, const AffineTransform& parentTransform,
     unzoomed.tx = p.x - (p.x - toParent.tx) / zoom;
     unzoomed.ty = p.y - (p.y - toParent.ty) / zoom;
     AffineTransform shift;
-    shift.tx = float(-left);
-    shift.ty = float(-top);
+    shift.tx = float(-window.left);
+    shift.ty = float(-window.top);
     DrawState inner = state;
     inner.transform = unzoomed.concat(parentTransform).concat(shift);
+    if (zoomReplacesTarget(window) && drawZoomedOverClear(node, inner, window, zoom)) return true;
+    settleClear();
+    return drawZoomedOver(node, inner, window, zoom);
+}
+
+bool Renderer::zoomReplacesTarget(const ZoomWindow& window) const {
+    if (!_uncleared || _clipDepth > 0 || window.width < 2 || window.height < 2 ||
+        cairo_get_operator(_cr) != CAIRO_OPERATOR_OVER ||
+        cairo_image_surface_get_format(_surface) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_rectangle_int_t all = {0, 0, cairo_image_surface_get_width(_surface),
+                                 cairo_image_surface_get_height(_surface)};
+    return cairo_region_contains_rectangle(_uncleared, &all) == CAIRO_REGION_OVERLAP_IN;
+}
+
+bool Renderer::drawZoomedOverClear(Node* node, const DrawState& inner, const ZoomWindow& window,
+                                   float zoom) {
+    // The pending clear goes into the scratch picture, under the layer: the enlarged picture
+    // then holds every pixel of the target as the clear and the layer drawn over it leave it.
+    ScratchPixels pixels;
+    cairo_surface_t* scratch = pixels.surface(window.width, window.height);
+    if (cairo_surface_status(scratch) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scratch);
+        return false;
+    }
+    {
+        Renderer onScratch(scratch);
+        onScratch.clearLater(_clearColor);
+        onScratch.drawContent(node, inner);
+        onScratch.settleClear();
+    }
+    cairo_surface_flush(scratch);
+    cairo_region_destroy(_uncleared);
+    _uncleared = nullptr;
+    cairo_surface_flush(_surface);
+    enlargeBilinear(rowsOf(scratch), rowsOf(_surface), 1 / double(zoom), window.offsetX,
+                    window.offsetY);
+    cairo_surface_mark_dirty(_surface);
+    cairo_surface_destroy(scratch);
+    return true;
+}
+
+bool Renderer::drawZoomedOver(Node* node, const DrawState& inner, const ZoomWindow& window,
+                              float zoom) {
+    cairo_surface_t* scratch =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window.width, window.height);
+    if (cairo_surface_status(scratch) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scratch);
+        return false;
+    }
     cairo_t* target = _cr;
     int clipDepth = _clipDepth;
     _cr = cairo_create(scratch);
@@ -279,8 +367,7 @@ bool Renderer::drawZoomed(Node* node, const AffineTransform& parentTransform,
     cairo_identity_matrix(_cr);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(scratch);
     cairo_matrix_t m;  // target pixels to the scratch's
-    cairo_matrix_init(&m, 1 / zoom, 0, 0, 1 / zoom, pivot.x - pivot.x / zoom - left,
-                      pivot.y - pivot.y / zoom - top);
+    cairo_matrix_init(&m, 1 / zoom, 0, 0, 1 / zoom, window.offsetX, window.offsetY);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

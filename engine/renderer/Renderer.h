@@ -62,7 +62,10 @@ struct PictureRegion {
 // end) is drawn at its own size into a scratch picture, and that picture scaled onto the target
 // once: one filtered fill of the screen instead of one for each of its pictures. Its pixels
 // differ from those of each picture drawn scaled only by filtering (its filled edges come out a
-// pixel softer); an additive picture inside it adds onto the layer's own content only.
+// pixel softer). A layer that lands on a whole target still waiting for its clear (the frame's
+// play layer) is drawn over that clear in the scratch picture, whose enlargement then replaces
+// the target's pixels outright; elsewhere an additive picture inside it adds onto the layer's
+// own content only.
 class Renderer {
 public:
     // `surface` is an ARGB32 image surface of the caller; design points map to its pixels
@@ -129,10 +132,26 @@ private:
     void drawContent(Node* node, const DrawState& state);
     // The zoom of a layer drawn as one picture (above 1), or 1.
     static float zoomOf(const Node* node);
+    // Where a zoomed layer's scratch picture lies: its top left in the target's pixels, its
+    // size, and the offset at which the target's pixel centres sample it.
+    struct ZoomWindow {
+        double left = 0, top = 0;
+        int width = 0, height = 0;
+        double offsetX = 0, offsetY = 0;
+    };
     // Draws a zoomed layer at its own size into a scratch picture and that picture scaled onto
     // the target; false when no scratch picture can be had.
     bool drawZoomed(Node* node, const AffineTransform& parentTransform, const DrawState& state,
                     float zoom);
+    // Whether the zoomed picture is to replace every pixel of the target: all of it still waits
+    // for its clear, and nothing clips it.
+    bool zoomReplacesTarget(const ZoomWindow& window) const;
+    // The layer over the pending clear in a scratch picture, enlarged into the target's pixels;
+    // false (nothing drawn) when no scratch picture can be had.
+    bool drawZoomedOverClear(Node* node, const DrawState& inner, const ZoomWindow& window,
+                             float zoom);
+    // The layer alone in a scratch picture, enlarged over what the target holds.
+    bool drawZoomedOver(Node* node, const DrawState& inner, const ZoomWindow& window, float zoom);
     // Whether a picture about to be drawn with `t` (target pixels) overwrites its whole
     // rectangle; if so the rectangle leaves the pending clear.
     bool coversOpaquely(cairo_surface_t* pixels, const PictureRegion& region,

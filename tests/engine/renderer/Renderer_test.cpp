@@ -12,6 +12,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/renderer/Surfaces.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParallaxNode.h"
 #include "engine/scene/RenderTexture.h"
@@ -52,6 +53,28 @@ protected:
         root->addChild(node);
         RefPtr<Image> image = pixels::draw(root.get(), 100, 100);
         node->removeFromParentAndCleanup(false);  // free to be drawn again
+        return image;
+    }
+    // The same drawn as a frame is: over a pending clear to dark blue, on a target that held
+    // magenta before.
+    RefPtr<Image> framed(Node* node) {
+        RefPtr<Node> root(Node::create());
+        root->addChild(node);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 0, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        {
+            Renderer renderer(surface);
+            renderer.clearLater(Color4F(0, 0, 0.5f, 1));
+            renderer.drawTree(root.get());
+            renderer.settleClear();
+        }
+        cairo_surface_flush(surface);
+        RefPtr<Image> image(imageFromSurface(surface, true));
+        cairo_surface_destroy(surface);
+        node->removeFromParentAndCleanup(false);
         return image;
     }
     std::string quarters;
@@ -470,12 +493,15 @@ TEST_F(RendererTest, PicturesDecodeOnTheirFirstDrawUnlessAskedToDecodeAsTheyLoad
 
 // A zoomed layer is drawn at its own size and then scaled as one picture; the pixels must be
 // those of its pictures drawn scaled one by one, but for filtering. The reference is the same
-// content under a plain node, which draws each picture scaled.
+// content under a plain node, which draws each picture scaled; both are drawn into a render
+// texture and as a frame (where the zoomed picture takes the frame's clear into itself and
+// replaces the target's pixels).
 struct ZoomCase {
     const char* name;
     float zoom;
     Vec2 pivot;             // the layer's position, about which it zooms
     bool anchored = false;  // placed by its middle rather than its bottom left
+    Vec2 boardShift;        // moves the board off part of the target
 };
 
 class ZoomedLayer : public RendererTest, public ::testing::WithParamInterface<ZoomCase> {
@@ -492,12 +518,14 @@ protected:
         root->setScale(c.zoom);
         Sprite* picture = Sprite::create(board);
         picture->setAnchorPoint(Vec2::ZERO);
-        picture->setPosition(-c.pivot - Vec2(100, 100));
+        picture->setPosition(-c.pivot - Vec2(100, 100) + c.boardShift);
         root->addChild(picture);
         LayerColor* veil = LayerColor::create(Color4B(255, 255, 255, 128), 30, 30);
         veil->setPosition(Vec2(35, 35) - c.pivot);
         root->addChild(veil);
     }
+    // Pixels more than rounding apart, away from the veil's edges.
+    static int differingPixels(const Image* expected, const Image* zoomed);
 };
 
 TEST_P(ZoomedLayer, ShowsWhatItsPicturesDrawnScaledShowButForFiltering) {
@@ -511,31 +539,46 @@ TEST_P(ZoomedLayer, ShowsWhatItsPicturesDrawnScaledShowButForFiltering) {
     fill(plain.get(), board);
     RefPtr<Layer> layer(Layer::create());
     fill(layer.get(), board);
-    RefPtr<Image> expected = drawn(plain.get()), zoomed = drawn(layer.get());
-    // The veil's edges come out a pixel softer (a filled edge filtered once more); every other
-    // pixel is the same.
-    const ZoomCase& c = GetParam();
-    Vec2 low = c.pivot + (Vec2(35, 35) - c.pivot) * c.zoom;
-    Vec2 high = c.pivot + (Vec2(65, 65) - c.pivot) * c.zoom;
-    if (c.anchored) {  // the veil's corner sits at 35 - pivot - 50 from the pivot, zoomed
-        low = c.pivot + (Vec2(35, 35) - c.pivot - Vec2(50, 50)) * c.zoom;
-        high = low + Vec2(30, 30) * c.zoom;
+    for (bool asFrame : {false, true}) {
+        RefPtr<Image> expected = asFrame ? framed(plain.get()) : drawn(plain.get());
+        RefPtr<Image> zoomed = asFrame ? framed(layer.get()) : drawn(layer.get());
+        EXPECT_EQ(differingPixels(expected.get(), zoomed.get()), 0)
+            << GetParam().name << (asFrame ? ", as a frame" : ", in a render texture");
     }
-    auto nearVeilEdge = [&](float x, float y) {
-        bool inX = x > low.x - 1.5f && x<high.x + 1.5f, inY = y> low.y - 1.5f && y < high.y + 1.5f;
-        bool nearX = std::fabs(x - low.x) < 1.5f || std::fabs(x - high.x) < 1.5f;
-        bool nearY = std::fabs(y - low.y) < 1.5f || std::fabs(y - high.y) < 1.5f;
-        return (nearX && inY) || (nearY && inX);
+}
+
+int ZoomedLayer::differingPixels(const Image* expected, const Image* zoomed) {
+    // Filled edges, the veil's and the board's, come out a pixel softer (filtered once more);
+    // every other pixel is the same.
+    const ZoomCase& c = GetParam();
+    auto placed = [&](Vec2 inLayer) {  // a point of the layer on the target
+        return c.pivot + (inLayer - (c.anchored ? Vec2(50, 50) : Vec2::ZERO)) * c.zoom;
+    };
+    struct Box {
+        Vec2 low, high;
+        bool nearEdge(float x, float y) const {
+            bool inX = x > low.x - 1.5f && x < high.x + 1.5f;
+            bool inY = y > low.y - 1.5f && y < high.y + 1.5f;
+            bool nearX = std::fabs(x - low.x) < 1.5f || std::fabs(x - high.x) < 1.5f;
+            bool nearY = std::fabs(y - low.y) < 1.5f || std::fabs(y - high.y) < 1.5f;
+            return (nearX && inY) || (nearY && inX);
+        }
+    };
+    const Box veil{placed(Vec2(35, 35) - c.pivot), placed(Vec2(65, 65) - c.pivot)};
+    const Vec2 board = -c.pivot - Vec2(100, 100) + c.boardShift;
+    const Box boardBox{placed(board), placed(board + Vec2(300, 300))};
+    auto nearAnEdge = [&](float x, float y) {
+        return veil.nearEdge(x, y) || boardBox.nearEdge(x, y);
     };
     int off = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
-            Color4B a = pixels::at(expected.get(), x, y), b = pixels::at(zoomed.get(), x, y);
+            Color4B a = pixels::at(expected, x, y), b = pixels::at(zoomed, x, y);
             int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b),
                               std::abs(a.a - b.a)});
-            if (d > 2 && !nearVeilEdge(float(x) + 0.5f, float(y) + 0.5f)) ++off;
+            if (d > 2 && !nearAnEdge(float(x) + 0.5f, float(y) + 0.5f)) ++off;
         }
-    EXPECT_EQ(off, 0) << c.name;
+    return off;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -543,7 +586,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ZoomCase{"about_the_corner", 1.2f, Vec2(0, 0)},
                       ZoomCase{"about_the_middle", 1.5f, Vec2(50, 40)},
                       ZoomCase{"about_a_point_off_the_target", 1.1f, Vec2(150, -30)},
-                      ZoomCase{"placed_by_its_middle", 1.3f, Vec2(50, 40), true}),
+                      ZoomCase{"placed_by_its_middle", 1.3f, Vec2(50, 40), true},
+                      ZoomCase{"leaving_the_clear_showing", 1.2f, Vec2(50, 40), false,
+                               Vec2(160, 150)}),
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
 
 // The frame's clear is left out under opaque pictures that cover the target; whatever they
