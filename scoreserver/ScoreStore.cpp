@@ -43,6 +43,9 @@ enum StatementId {
     kBegin,
     kCommit,
     kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackToSavepoint,
     kMemberUpsert,
     kGameUpsert,
     kMemberSelect,
@@ -57,6 +60,9 @@ const char* const kStatements[kStatementCount] = {
     "BEGIN IMMEDIATE;",
     "COMMIT;",
     "ROLLBACK;",
+    "SAVEPOINT one_write;",
+    "RELEASE one_write;",
+    "ROLLBACK TO one_write;",
     // A value left unbound is NULL: the column keeps what it holds (or its default).
     "INSERT INTO members(player, name, fbid, coin)"
     " VALUES(?1, COALESCE(?2, ''), COALESCE(?3, ''), COALESCE(?4, 0))"
@@ -251,20 +257,41 @@ bool ScoreStore::write(const std::function<bool(Connection&)>& work) {
     return pending.stored;
 }
 
+// The writes waiting when the writer comes round go into one transaction and one sync of the
+// disk (each in a savepoint of its own, so that one that fails leaves the others), and are
+// answered once it is committed.
 void ScoreStore::writeLoop() {
     std::unique_lock<std::mutex> lock(_queueMutex);
+    std::vector<Pending*> batch;
     for (;;) {
         _queued.wait(lock, [this] { return !_writing || !_queue.empty(); });
         if (_queue.empty()) return;
-        Pending* pending = _queue.front();
-        _queue.pop_front();
+        batch.clear();
+        while (!_queue.empty() && batch.size() < kMaxWritesPerCommit) {
+            batch.push_back(_queue.front());
+            _queue.pop_front();
+        }
         lock.unlock();
-        bool stored = _writer->inTransaction([&] { return pending->work(*_writer); });
+        std::vector<bool> stored(batch.size(), false);
+        bool committed = _writer->inTransaction([&] {
+            for (size_t i = 0; i < batch.size(); ++i) stored[i] = storeOne(*batch[i]);
+            return true;
+        });
         lock.lock();
-        pending->stored = stored;
-        pending->done = true;
-        pending->finished.notify_one();
+        for (size_t i = 0; i < batch.size(); ++i) {
+            batch[i]->stored = committed && stored[i];
+            batch[i]->done = true;
+            batch[i]->finished.notify_one();
+        }
     }
+}
+
+bool ScoreStore::storeOne(Pending& pending) {
+    if (!_writer->run(kSavepoint)) return false;
+    if (pending.work(*_writer)) return _writer->run(kRelease);
+    _writer->run(kRollbackToSavepoint);
+    _writer->run(kRelease);
+    return false;
 }
 
 bool ScoreStore::writeMember(const std::string& player, const MemberChange& change) {
