@@ -205,7 +205,7 @@ private:
     std::unique_ptr<Connection> _connection;
 };
 
-// A write waiting for the writer, on the stack of its caller.
+// A write waiting for its commit, on the stack of its caller.
 struct ScoreStore::Pending {
     const std::function<bool(Connection&)>& work;
     std::condition_variable finished;
@@ -227,63 +227,67 @@ bool ScoreStore::open(const std::string& path, std::string& error) {
         std::lock_guard<std::mutex> lock(_readersMutex);
         _path = path;
     }
+    std::lock_guard<std::mutex> lock(_queueMutex);
     _writer = std::move(writer);
     _writing = true;
-    _writerThread = std::thread([this] { writeLoop(); });
     return true;
 }
 
 void ScoreStore::close() {
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
+        // The writes already queued are done first.
+        std::unique_lock<std::mutex> lock(_queueMutex);
         _writing = false;
+        _drained.wait(lock, [this] { return !_committing && _queue.empty(); });
+        _writer.reset();
     }
-    _queued.notify_all();
-    // The writes already queued are done first.
-    if (_writerThread.joinable()) _writerThread.join();
-    _writer.reset();
     std::lock_guard<std::mutex> lock(_readersMutex);
     _idleReaders.clear();
     _path.clear();
 }
 
+// The caller that finds no commit under way makes the next one, for its own write and the
+// others waiting, then hands the turn to the first write still queued. Alone it commits at once;
+// while the disk syncs, the writes that come in queue up for one commit together.
 bool ScoreStore::write(const std::function<bool(Connection&)>& work) {
     Pending pending{work, {}, false, false};
     std::unique_lock<std::mutex> lock(_queueMutex);
     if (!_writing) return false;
     _queue.push_back(&pending);
-    _queued.notify_one();
-    pending.finished.wait(lock, [&] { return pending.done; });
+    while (!pending.done) {
+        if (_committing) {
+            pending.finished.wait(lock);
+        } else {
+            commitQueued(lock);
+        }
+    }
     return pending.stored;
 }
 
-// The writes waiting when the writer comes round go into one transaction and one sync of the
-// disk (each in a savepoint of its own, so that one that fails leaves the others), and are
-// answered once it is committed.
-void ScoreStore::writeLoop() {
-    std::unique_lock<std::mutex> lock(_queueMutex);
+// One transaction and one sync of the disk for the writes queued, each in a savepoint of its
+// own (one that fails leaves the others); each is answered once the commit is done.
+void ScoreStore::commitQueued(std::unique_lock<std::mutex>& lock) {
+    _committing = true;
     std::vector<Pending*> batch;
-    for (;;) {
-        _queued.wait(lock, [this] { return !_writing || !_queue.empty(); });
-        if (_queue.empty()) return;
-        batch.clear();
-        while (!_queue.empty() && batch.size() < kMaxWritesPerCommit) {
-            batch.push_back(_queue.front());
-            _queue.pop_front();
-        }
-        lock.unlock();
-        std::vector<bool> stored(batch.size(), false);
-        bool committed = _writer->inTransaction([&] {
-            for (size_t i = 0; i < batch.size(); ++i) stored[i] = storeOne(*batch[i]);
-            return true;
-        });
-        lock.lock();
-        for (size_t i = 0; i < batch.size(); ++i) {
-            batch[i]->stored = committed && stored[i];
-            batch[i]->done = true;
-            batch[i]->finished.notify_one();
-        }
+    while (!_queue.empty() && batch.size() < kMaxWritesPerCommit) {
+        batch.push_back(_queue.front());
+        _queue.pop_front();
     }
+    lock.unlock();
+    std::vector<bool> stored(batch.size(), false);
+    bool committed = _writer->inTransaction([&] {
+        for (size_t i = 0; i < batch.size(); ++i) stored[i] = storeOne(*batch[i]);
+        return true;
+    });
+    lock.lock();
+    for (size_t i = 0; i < batch.size(); ++i) {
+        batch[i]->stored = committed && stored[i];
+        batch[i]->done = true;
+        batch[i]->finished.notify_one();
+    }
+    _committing = false;
+    if (!_queue.empty()) _queue.front()->finished.notify_one();
+    _drained.notify_all();
 }
 
 bool ScoreStore::storeOne(Pending& pending) {
