@@ -13,9 +13,11 @@
 #include "engine/base/Director.h"
 #include "engine/base/Events.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/ui/TextField.h"
 
 namespace {
 using KeyCode = engine::EventKeyboard::KeyCode;
@@ -52,11 +54,6 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         engine::logInfo("host: no display, running headless");
         return nullptr;
     }
-    // By default SDL shows a window surface through a GL renderer; under an X server without
-    // GL drivers that is Mesa's software GL, which makes the first present about ten times and
-    // each later one about six times dearer than the plain X framebuffer. The variable
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still has the last word.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::logInfo("host: no display (%s), running headless", SDL_GetError());
         return nullptr;
@@ -67,6 +64,12 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, int
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // By default SDL shows a window surface through a GL renderer; under an X server without
+    // GL drivers that is Mesa's software GL, which makes the first present about twenty times and
+    // each later one about six times dearer than X's own framebuffer. Wayland has no framebuffer
+    // of its own in SDL and keeps the renderer. The variable SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still has the last word.
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window) {
@@ -93,29 +96,71 @@ DesktopWindow::~DesktopWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+namespace {
+// Text the window typed, as a text field takes it: whole UTF-8 characters, no control characters.
+bool typeable(const std::string& text) {
+    if (text.empty()) return false;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = engine::decodeUtf8(text, i);
+        if (c == 0xFFFD || c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;
+    }
+    return true;
+}
+
+// A key as a host event. While a text field holds the keyboard, Backspace deletes (a held one
+// goes on deleting) and Enter or Escape closes the keyboard; the release of such a press stays
+// with the keyboard too.
+bool keyEvent(const SDL_Event& e, DesktopWindow::InputState& state, HostEvent& out) {
+    SDL_Keycode key = e.key.keysym.sym;
+    bool down = e.type == SDL_KEYDOWN;
+    if (key == SDLK_BACKSPACE) {
+        if (!down || !state.keyboardOpen) return false;
+        out.kind = HostEvent::Kind::TEXT_DELETE;
+        return true;
+    }
+    if (e.key.repeat || !keyCodeOf(key, out.id)) return false;
+    bool closes = key == SDLK_ESCAPE || key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    bool& pressedForKeyboard = key == SDLK_ESCAPE ? state.escapeToKeyboard : state.enterToKeyboard;
+    if (closes && down && state.keyboardOpen) {
+        pressedForKeyboard = true;
+        out.kind = HostEvent::Kind::KEYBOARD_CLOSE;
+        return true;
+    }
+    if (closes && !down && pressedForKeyboard) {
+        pressedForKeyboard = false;
+        return false;
+    }
+    out.kind = down ? HostEvent::Kind::KEY_DOWN : HostEvent::Kind::KEY_UP;
+    return true;
+}
+}  // namespace
+
 bool DesktopWindow::translate(const SDL_Event& e, const engine::Size& window,
-                              const engine::Size& design, bool& mouseDown, HostEvent& out) {
+                              const engine::Size& design, InputState& state, HostEvent& out) {
     out = HostEvent();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.button != SDL_BUTTON_LEFT) return false;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (down == mouseDown) return false;  // a second press or a stray release
-            mouseDown = down;
+            if (down == state.mouseDown) return false;  // a second press or a stray release
+            state.mouseDown = down;
             out.kind = down ? HostEvent::Kind::TOUCH_DOWN : HostEvent::Kind::TOUCH_UP;
             out.point = toDesign(e.button.x, e.button.y, window, design);
             return true;
         }
         case SDL_MOUSEMOTION:
-            if (!mouseDown) return false;
+            if (!state.mouseDown) return false;
             out.kind = HostEvent::Kind::TOUCH_MOVE;
             out.point = toDesign(e.motion.x, e.motion.y, window, design);
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (e.key.repeat || !keyCodeOf(e.key.keysym.sym, out.id)) return false;
-            out.kind = e.type == SDL_KEYDOWN ? HostEvent::Kind::KEY_DOWN : HostEvent::Kind::KEY_UP;
+            return keyEvent(e, state, out);
+        case SDL_TEXTINPUT:
+            if (!state.keyboardOpen || !typeable(e.text.text)) return false;
+            out.kind = HostEvent::Kind::TEXT;
+            out.text = e.text.text;
             return true;
         case SDL_WINDOWEVENT:
             // A minimised window is an app sent to the background; restoring it brings it back.
@@ -132,6 +177,14 @@ bool DesktopWindow::translate(const SDL_Event& e, const engine::Size& window,
 }
 
 bool DesktopWindow::poll(std::vector<HostEvent>& out) {
+    // SDL's text input runs while a text field holds the keyboard, and only then.
+    _input.keyboardOpen = engine::ui::TextField::getAttachedField() != nullptr;
+    if (_input.keyboardOpen != bool(SDL_IsTextInputActive())) {
+        if (_input.keyboardOpen)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     int w = 0, h = 0;
     SDL_GetWindowSize(_window, &w, &h);
     engine::Size design = engine::Director::getInstance()->getVisibleSize();
@@ -141,7 +194,7 @@ bool DesktopWindow::poll(std::vector<HostEvent>& out) {
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             _closed = true;
         HostEvent event;
-        if (translate(e, engine::Size(float(w), float(h)), design, _mouseDown, event))
+        if (translate(e, engine::Size(float(w), float(h)), design, _input, event))
             out.push_back(event);
     }
     return !_closed;

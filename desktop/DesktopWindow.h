@@ -15,8 +15,10 @@ struct SDL_Window;
 
 // The host's window on a desktop with a display: shows the running scene each frame and turns
 // the mouse into one touch (id 0: down, move while held, up) and the keyboard's arrows, Enter
-// and Escape into the key codes the game reads (26 to 29, 164, and back). Closing the window
-// asks the run to end.
+// and Escape into the key codes the game reads (26 to 29, 164, and back). While a text field
+// holds the on-screen keyboard, the window's text input types into it, Backspace deletes, and
+// Enter or Escape closes the keyboard (those two presses then go to the keyboard, not to the
+// game). Closing the window asks the run to end.
 class DesktopWindow {
 public:
     // Null, with a log line, when there is no display (or SDL cannot open a window there).
@@ -50,15 +52,21 @@ public:
     };
     const FrameStats& frameStats() const { return _stats; }
 
+    // What the translation of events remembers from one to the next.
+    struct InputState {
+        bool mouseDown = false;
+        bool keyboardOpen = false;  // a text field holds the keyboard (set before each batch)
+        bool enterToKeyboard = false, escapeToKeyboard = false;  // pressed while it was open
+    };
     // One SDL event as a host event, if it is one; `window` is the size in pixels and `design`
     // the visible size in points (y up).
     static bool translate(const SDL_Event& event, const engine::Size& window,
-                          const engine::Size& design, bool& mouseDown, HostEvent& out);
+                          const engine::Size& design, InputState& state, HostEvent& out);
 
 private:
     explicit DesktopWindow(SDL_Window* window) : _window(window) {}
     SDL_Window* _window;
-    bool _mouseDown = false;
+    InputState _input;
     bool _closed = false;
     uint64_t _nextFrame = 0;   // performance-counter ticks
     uint64_t _frameStart = 0;  // of the frame under way

@@ -11,13 +11,27 @@
 //   2.00 key 164 down        key code 164 (Enter) pressed; "up" releases it
 //   3.00 background          the app goes to the background; "foreground" brings it back
 // Blank lines and lines starting with "#" are ignored.
+// The window adds the keyboard of a text field: text typed, a delete backward, the keyboard
+// closing.
 struct HostEvent {
-    enum class Kind { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, KEY_DOWN, KEY_UP, BACKGROUND, FOREGROUND };
+    enum class Kind {
+        TOUCH_DOWN,
+        TOUCH_MOVE,
+        TOUCH_UP,
+        KEY_DOWN,
+        KEY_UP,
+        BACKGROUND,
+        FOREGROUND,
+        TEXT,
+        TEXT_DELETE,
+        KEYBOARD_CLOSE
+    };
     double time = 0;
     Kind kind = Kind::TOUCH_DOWN;
     int id = 0;  // touch id or key code
     engine::Vec2 point;
-    int run = 0;  // a tap list's run (0 the first; each later one follows a continue)
+    int run = 0;         // a tap list's run (0 the first; each later one follows a continue)
+    std::string text{};  // what TEXT types
 };
 
 // Parses a script, appending its events in file order (the host sorts them by time); a malformed

@@ -5,14 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "levelplay/ContinueOffer.h"
-#include "levelplay/LevelRunner.h"
 
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kOfferTouch = 2;       // a finger of its own for the offer's buttons
-constexpr int kOfferTapEvery = 120;  // frames between taps on an offer that did not go on
-constexpr int kOfferTries = 5;
 
 bool isLevel(engine::Scene* scene) {
     return scene && scene->getChildByName("GameLayer");
@@ -41,7 +37,7 @@ void HostTapPlayer::beforeFrame(long frame, engine::Scene* running, const Delive
 
 void HostTapPlayer::tapOffer(long frame, engine::Scene* running, const Deliver& deliver) {
     if (_offerFingerDown) {
-        deliver({0, HostEvent::Kind::TOUCH_UP, kOfferTouch, _offerPoint});
+        deliver({0, HostEvent::Kind::TOUCH_UP, kContinueTouch, _offerPoint});
         _offerFingerDown = false;
         return;
     }
@@ -52,17 +48,24 @@ void HostTapPlayer::tapOffer(long frame, engine::Scene* running, const Deliver& 
     }
     if (_offerSeen < 0) {
         _offerSeen = frame;
-        _nextOfferTap = frame + LevelRunner::kOfferLookFrames;
+        _nextOfferTap = frame + kContinueLookFrames;
         _offerTaps = 0;
+        _offerGivenUp = false;
     }
-    if (frame < _nextOfferTap || _offerTaps >= kOfferTries) return;
-    if (++_offerTaps == kOfferTries) engine::logWarning("host: the continue offer does not go on");
+    if (frame < _nextOfferTap || _offerGivenUp) return;
+    if (_offerTaps == kContinueTries) {
+        // The last tap has had its time to go on as well.
+        engine::logWarning("host: the continue offer does not go on");
+        _offerGivenUp = true;
+        return;
+    }
+    ++_offerTaps;
     engine::logInfo("host: continue offer: tap on %s", tap.button.c_str());
     _offerPoint = tap.point;
-    deliver({0, HostEvent::Kind::TOUCH_DOWN, kOfferTouch, _offerPoint});
+    deliver({0, HostEvent::Kind::TOUCH_DOWN, kContinueTouch, _offerPoint});
     _offerFingerDown = true;
     _continuing = true;
-    _nextOfferTap = frame + kOfferTapEvery;
+    _nextOfferTap = frame + kContinueTapWaitFrames;
 }
 
 void HostTapPlayer::sceneChanged(long frame, engine::Scene* running) {

@@ -39,6 +39,7 @@ private:
     long _offerSeen = -1;     // the frame in which the open continue offer was first seen
     long _nextOfferTap = -1;  // when to tap the offer next
     int _offerTaps = 0;
+    bool _offerGivenUp = false;  // the offer's taps are used up and none went on
     bool _offerFingerDown = false;
     engine::Vec2 _offerPoint;
     bool _continuing = false;  // the offer was tapped: the next play scene is the next run

@@ -15,6 +15,7 @@
 
 #include "DesktopWindow.h"
 #include "HostApplication.h"
+#include "HostInput.h"
 #include "HostScript.h"
 #include "HostTapPlayer.h"
 #include "NDKHelper.h"
@@ -124,33 +125,6 @@ void startJavaPart() {
     jvm.checkJni = check && std::strcmp(check, "1") == 0;
     if (!engine::Jvm::start(jvm) || !NDKHelper::registerNatives())
         engine::logError("host: the Java part is not available");
-}
-
-void deliver(const HostEvent& e, engine::Application& app) {
-    auto* d = engine::Director::getInstance();
-    switch (e.kind) {
-        case HostEvent::Kind::TOUCH_DOWN:
-            d->queueTouchBegan(e.id, e.point);
-            break;
-        case HostEvent::Kind::TOUCH_MOVE:
-            d->queueTouchMoved(e.id, e.point);
-            break;
-        case HostEvent::Kind::TOUCH_UP:
-            d->queueTouchEnded(e.id, e.point);
-            break;
-        case HostEvent::Kind::KEY_DOWN:
-            d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), true);
-            break;
-        case HostEvent::Kind::KEY_UP:
-            d->queueKey(static_cast<engine::EventKeyboard::KeyCode>(e.id), false);
-            break;
-        case HostEvent::Kind::BACKGROUND:
-            app.applicationDidEnterBackground();
-            break;
-        case HostEvent::Kind::FOREGROUND:
-            app.applicationWillEnterForeground();
-            break;
-    }
 }
 
 // The class of a scene's first child names the screen ("MenuLayer", "GameLayer").
@@ -283,12 +257,15 @@ int main(int argc, char** argv) {
     for (; frame < frames; ++frame) {
         std::vector<HostEvent> input;
         if (window && !window->poll(input)) break;  // closed: end as a normal exit does
-        for (const HostEvent& e : input) deliver(e, *app);
+        for (const HostEvent& e : input) deliverHostEvent(e, *app);
         double now = frame * interval;
         while (next < events.size() && events[next].time <= now + 1e-9)
-            deliver(events[next++], *app);
-        tapPlayer.beforeFrame(frame, director->getRunningScene(),
-                              [&](const HostEvent& e) { deliver(e, *app); });
+            deliverHostEvent(events[next++], *app);
+        // A tap list counts the game's frames: while the app is in the background (a minimised
+        // window) the game's clock stands still, and so do its taps.
+        const long gameFrame = long(director->getTotalFrames());
+        tapPlayer.beforeFrame(gameFrame, director->getRunningScene(),
+                              [&](const HostEvent& e) { deliverHostEvent(e, *app); });
         // Without a window the frames run faster than real time: every reply of the network is
         // awaited before the next frame, so a scripted run meets each reply in the same frame.
         if (!window) engine::HttpClient::getInstance()->waitForIdle(kReplyWaitSeconds);
@@ -299,7 +276,7 @@ int main(int argc, char** argv) {
             overlays.clear();
             engine::logInfo("scene: %s", screenName(running).c_str());
             logLevelMap(running);
-            tapPlayer.sceneChanged(frame, running);
+            tapPlayer.sceneChanged(gameFrame, running);
         }
         logNewOverlays(running, overlays);
         options.screenshots.takeDue((frame + 1) * interval);

@@ -215,11 +215,11 @@ def animation(duration, bones=None, slots=None, events=()):
 def rig(width, height, bones, slots, attachments, animations, skins=None, events=()):
     """A skeleton of several parts. attachments: slot -> (region, x, y, width, height[, rotation])
     in the default skin; skins: name -> the same for the slots that only that skin shows."""
-    def placed(spec):
-        region, x, y, w, h = spec[:5]
+    def placed(entry):
+        region, x, y, w, h = entry[:5]
         a = {"x": x, "y": y, "width": w, "height": h}
-        if len(spec) > 5:
-            a["rotation"] = spec[5]
+        if len(entry) > 5:
+            a["rotation"] = entry[5]
         return {region: a}
     skin_list = [{"name": "default", "attachments": {s: placed(a) for s, a in attachments.items()}}]
     for name, extra in (skins or {}).items():

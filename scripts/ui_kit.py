@@ -143,6 +143,14 @@ GLYPHS = {"pause": pause, "play": play, "close": close, "next": next_arrow, "pre
 
 # --- pictures -----------------------------------------------------------------------------------
 
+def _corner_distance(px, py, w, h, radius):
+    """How far (px, py) lies from the inner rectangle of a w x h shape with corners of `radius`:
+    at most `radius` inside the shape, the rim where it comes close to `radius`."""
+    cx = min(max(px, radius), w - radius)
+    cy = min(max(py, radius), h - radius)
+    return math.hypot(px - cx, py - cy)
+
+
 def button_body(w, h, colour, glyph=None, round_=False, ink=WHITE, glyph_x=None):
     """A button: a rounded (or round) body with a darker rim and, when given, its glyph in a
     square as high as the body, centred on the body or on `glyph_x` (pixels from the left)."""
@@ -153,9 +161,7 @@ def button_body(w, h, colour, glyph=None, round_=False, ink=WHITE, glyph_x=None)
 
     def pixel(x, y):
         px, py = x + 0.5, y + 0.5
-        cx = min(max(px, radius), w - radius)
-        cy = min(max(py, radius), h - radius)
-        d = math.hypot(px - cx, py - cy)
+        d = _corner_distance(px, py, w, h, radius)
         if d > radius:
             return None
         if d > radius - 4:
@@ -200,10 +206,7 @@ def star_picture(w, h, colour=(250, 200, 40)):
 def board_picture(w, h, colour=BOARD, edge=BOARD_EDGE, radius=24):
     """A cream board with a brown rim and rounded corners."""
     def pixel(x, y):
-        px, py = x + 0.5, y + 0.5
-        cx = min(max(px, radius), w - radius)
-        cy = min(max(py, radius), h - radius)
-        d = math.hypot(px - cx, py - cy)
+        d = _corner_distance(x + 0.5, y + 0.5, w, h, radius)
         if d > radius:
             return None
         return edge if d > radius - 6 else colour

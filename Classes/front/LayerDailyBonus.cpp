@@ -147,7 +147,9 @@ void LayerDailyBonus::claim(int index, engine::Node* cell) {
     if (engine::Node* dark = cell->getChildByName("blackPanel")) dark->setVisible(true);
     _claimButton->setEnabled(false);
     // The day's claim reaches the disk before its reward does: a game killed between the two
-    // writes loses the day's reward at worst, it never pays a day twice.
+    // writes loses the day's reward at worst, it never pays a day twice. Storing the day number
+    // writes the settings at once, so the claim's day is set before it and goes with it; the
+    // flush below tries once more when that write failed and tells whether the claim is stored.
     DailyEvents::getInstance()->setDailySignInBonusDay();
     DailyEvents::getInstance()->setSignInBonusDayNumber(index + 1);
     setSignInNumber(index + 1);

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/ui/TextField.h"
 
 namespace engine {
 
@@ -145,28 +146,55 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::queueTouchBegan(int id, const Vec2& p) {
-    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::BEGAN, id, p, {}, false});
+    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::BEGAN, id, p, {}, false, {}});
 }
 void Director::queueTouchMoved(int id, const Vec2& p) {
-    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::MOVED, id, p, {}, false});
+    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::MOVED, id, p, {}, false, {}});
 }
 void Director::queueTouchEnded(int id, const Vec2& p) {
-    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::ENDED, id, p, {}, false});
+    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::ENDED, id, p, {}, false, {}});
 }
 void Director::queueTouchCancelled(int id, const Vec2& p) {
-    _input.push_back({InputEvent::Kind::TOUCH, EventTouch::EventCode::CANCELLED, id, p, {}, false});
+    _input.push_back(
+        {InputEvent::Kind::TOUCH, EventTouch::EventCode::CANCELLED, id, p, {}, false, {}});
 }
 void Director::queueKey(EventKeyboard::KeyCode code, bool pressed) {
-    _input.push_back({InputEvent::Kind::KEY, EventTouch::EventCode::BEGAN, 0, {}, code, pressed});
+    _input.push_back(
+        {InputEvent::Kind::KEY, EventTouch::EventCode::BEGAN, 0, {}, code, pressed, {}});
+}
+
+void Director::queueKeyboardText(const std::string& text) {
+    _input.push_back(
+        {InputEvent::Kind::TEXT, EventTouch::EventCode::BEGAN, 0, {}, {}, false, text});
+}
+void Director::queueKeyboardDelete() {
+    _input.push_back(
+        {InputEvent::Kind::DELETE_BACKWARD, EventTouch::EventCode::BEGAN, 0, {}, {}, false, {}});
+}
+void Director::queueKeyboardClose() {
+    _input.push_back(
+        {InputEvent::Kind::CLOSE_KEYBOARD, EventTouch::EventCode::BEGAN, 0, {}, {}, false, {}});
 }
 
 void Director::deliverInput() {
     std::deque<InputEvent> events;
     events.swap(_input);
     for (const InputEvent& e : events) {
-        if (e.kind == InputEvent::Kind::KEY) {
-            _eventDispatcher->dispatchKey(e.key, e.pressed);
-            continue;
+        switch (e.kind) {
+            case InputEvent::Kind::KEY:
+                _eventDispatcher->dispatchKey(e.key, e.pressed);
+                continue;
+            case InputEvent::Kind::TEXT:
+                ui::TextField::typeOnKeyboard(e.text);
+                continue;
+            case InputEvent::Kind::DELETE_BACKWARD:
+                ui::TextField::deleteBackwardOnKeyboard();
+                continue;
+            case InputEvent::Kind::CLOSE_KEYBOARD:
+                ui::TextField::closeKeyboard();
+                continue;
+            case InputEvent::Kind::TOUCH:
+                break;
         }
         auto it = std::find_if(_touches.begin(), _touches.end(),
                                [&](Touch* t) { return t->getID() == e.id; });

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "engine/base/Events.h"
 #include "engine/base/Geometry.h"
@@ -63,18 +64,25 @@ public:
     void queueTouchEnded(int id, const Vec2& location);
     void queueTouchCancelled(int id, const Vec2& location);
     void queueKey(EventKeyboard::KeyCode code, bool pressed);
+    // The on-screen keyboard of the text field that holds it (`ui::TextField`): text typed, a
+    // delete backward and the keyboard closing, delivered in order with the touches and keys;
+    // with no field holding the keyboard they do nothing.
+    void queueKeyboardText(const std::string& text);
+    void queueKeyboardDelete();
+    void queueKeyboardClose();
 
     ~Director();
 
 private:
     Director();
     struct InputEvent {
-        enum class Kind { TOUCH, KEY } kind;
+        enum class Kind { TOUCH, KEY, TEXT, DELETE_BACKWARD, CLOSE_KEYBOARD } kind;
         EventTouch::EventCode touchCode;
         int id;
         Vec2 location;
         EventKeyboard::KeyCode key;
         bool pressed;
+        std::string text;
     };
     void deliverInput();
     void swapScenes();

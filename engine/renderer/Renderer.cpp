@@ -342,29 +342,44 @@ void Renderer::drawRegion(const DrawState& state, const PictureRegion& region, c
     }
     if (_uncleared && !(unscaled && coversOpaquely(pixels, region, t, opacity))) settleClear();
     applyTransform(t);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(pixels);
+    // A turned or sheared picture is painted from a surface of its region alone: the edges come
+    // from the filter fading into nothing beyond it, which costs Cairo a fraction of filling a
+    // turned rectangle (the skeletons' moving parts are drawn so every frame).
+    const bool turned = std::fabs(t.b) >= 1e-4f || std::fabs(t.c) >= 1e-4f;
+    const Rect& r = region.rect;
+    cairo_surface_t* part =
+        turned ? cairo_surface_create_for_rectangle(pixels, r.origin.x, r.origin.y,
+                                                    region.rotated ? h : w, region.rotated ? w : h)
+               : nullptr;
+    const Vec2 origin = part ? Vec2::ZERO : r.origin;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(part ? part : pixels);
     cairo_matrix_t m;
     if (region.rotated)  // stored turned a quarter clockwise in the sheet
-        cairo_matrix_init(&m, 0, 1, -1, 0, region.rect.origin.x + h, region.rect.origin.y);
+        cairo_matrix_init(&m, 0, 1, -1, 0, origin.x + h, origin.y);
     else
-        cairo_matrix_init_translate(&m, region.rect.origin.x, region.rect.origin.y);
+        cairo_matrix_init_translate(&m, origin.x, origin.y);
     cairo_pattern_set_matrix(pattern, &m);
     cairo_pattern_set_filter(pattern, unscaled ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     // Scaled, the edge pixels are repeated outward: pixman's fast filtered paths need that
     // (with nothing beyond the edge an opaque picture takes a per-pixel path four times as
-    // slow), and the fill's own edge coverage already softens the border.
-    if (!unscaled) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    // slow), and the fill's own edge coverage already softens the border. A turned picture is
+    // painted, not filled, so nothing may lie beyond its edge.
+    if (!unscaled && !part) cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(_cr, pattern);
-    cairo_rectangle(_cr, 0, 0, w, h);
-    if (opacity >= 1) {
+    if (part) {
+        cairo_paint_with_alpha(_cr, std::min(opacity, 1.0f));
+    } else if (opacity >= 1) {
+        cairo_rectangle(_cr, 0, 0, w, h);
         cairo_fill(_cr);
     } else {
+        cairo_rectangle(_cr, 0, 0, w, h);
         cairo_save(_cr);
         cairo_clip(_cr);
         cairo_paint_with_alpha(_cr, opacity);
         cairo_restore(_cr);
     }
     cairo_pattern_destroy(pattern);
+    if (part) cairo_surface_destroy(part);
 }
 
 void Renderer::drawPicture(const DrawState& state, const PictureRegion& region, const Rect& dest) {

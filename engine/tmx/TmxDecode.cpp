@@ -3,6 +3,8 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -86,6 +88,37 @@ bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector
     return status == Z_STREAM_END;
 }
 
+bool inflateInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
+                 size_t& produced) {
+    produced = 0;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        // In steps a uInt can count, for a capacity beyond it.
+        const size_t room = capacity - produced;
+        stream.next_out = out + produced;
+        stream.avail_out = static_cast<uInt>(std::min<size_t>(room, 1u << 30));
+        const uInt offered = stream.avail_out;
+        status = inflate(&stream, Z_NO_FLUSH);
+        produced += offered - stream.avail_out;
+        if (status == Z_OK && (produced == capacity || stream.avail_in == 0)) break;
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
+
+bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
+                        size_t& produced) {
+    produced = 0;
+    const size_t size = ZSTD_decompress(out, capacity, packed.data(), packed.size());
+    if (ZSTD_isError(size)) return false;
+    produced = size;
+    return true;
+}
+
 bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out) {
     // One byte more than allowed tells an oversized stream from one that fills the limit.
     out.resize(limit + 1);
@@ -107,6 +140,11 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
     const char* const end = p + text.size();
     while (p < end && isBlank(*p)) ++p;
     while (p < end) {
+        // Most tiles of a level are one digit followed by a comma and the next number.
+        while (end - p > 2 && isDigit(p[0]) && p[1] == ',' && isDigit(p[2])) {
+            *next++ = uint32_t(p[0] - '0');
+            p += 2;
+        }
         unsigned digit = unsigned(*p - '0');
         if (digit > 9) return false;
         uint64_t value = 0;

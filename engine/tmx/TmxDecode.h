@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,12 @@ bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector
 // A zstd stream (one frame or several), unpacked whole; false when it is corrupt or would grow
 // past `limit` bytes.
 bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
+// The same two straight into `out`, which holds `capacity` bytes: false as well when the stream
+// would fill more than that; `produced` counts the bytes written.
+bool inflateInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
+                 size_t& produced);
+bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
+                        size_t& produced);
 // Unsigned decimal numbers separated by commas and whitespace.
 bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out);
 

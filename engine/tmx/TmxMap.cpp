@@ -1,5 +1,9 @@
 #include "engine/tmx/TmxMap.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/tmx/TmxReader.h"
 
@@ -16,8 +20,41 @@ bool TmxMap::init(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// The highest gid up to which the tilesets hold every gid from 1 on (0 when they leave gid 1 out):
+// one tileset, or several one after another, as most maps have them.
+uint32_t heldWithoutGap(const std::vector<TmxTileset>& tilesets) {
+    std::vector<std::pair<long long, long long>> ranges;  // first and last gid of each
+    for (const TmxTileset& t : tilesets)
+        ranges.emplace_back(t.firstGid, (long long)t.firstGid + t.tileCount - 1);
+    std::sort(ranges.begin(), ranges.end());
+    long long held = 0;
+    for (const auto& [first, last] : ranges) {
+        if (first > held + 1) break;
+        held = std::max(held, last);
+    }
+    return uint32_t(std::min<long long>(held, 0xFFFFFFFFll));
+}
+
+// Whether every gid of the layer is at most `held`: the bits of all gids together answer most
+// layers in one cheap pass, the highest gid the others.
+bool allAtMost(const std::vector<uint32_t>& tiles, uint32_t held) {
+    uint32_t bits = 0;
+    for (uint32_t raw : tiles) bits |= raw;
+    if ((bits & ~TmxLayer::FLIP_MASK) <= held) return true;
+    uint32_t highest = 0;
+    for (uint32_t raw : tiles) highest = std::max(highest, raw & ~TmxLayer::FLIP_MASK);
+    return highest <= held;
+}
+
+}  // namespace
+
 void TmxMap::checkGidsAgainstTilesets(const std::string& path) const {
+    const uint32_t held = heldWithoutGap(_tilesets);
     for (const TmxLayer* layer : _layers) {
+        // A layer whose every gid lies in the gapless run is fine without a lookup per tile.
+        if (allAtMost(layer->getTiles(), held)) continue;
         uint32_t last = 0;  // runs of one tile are common: check each run once
         for (uint32_t raw : layer->getTiles()) {
             const uint32_t gid = raw & ~TmxLayer::FLIP_MASK;

@@ -28,13 +28,42 @@ using pugi::xml_node;
 // Files hold no tile layer beyond this many tiles: a hostile size cannot exhaust memory.
 constexpr size_t kMaxTiles = size_t(1) << 22;
 
+// Whether `text` is `literal`. Maps compare names by the thousand: inline, this costs a few
+// byte compares where a library call would cost more than the compare.
+inline bool is(const char* text, const char* literal) {
+    while (*literal && *text == *literal) {
+        ++text;
+        ++literal;
+    }
+    return *text == *literal;
+}
+
+xml_attribute attributeNamed(xml_node element, const char* name) {
+    for (xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        if (is(a.name(), name)) return a;
+    return xml_attribute();
+}
+
+// The first child, or the next sibling, of that name (an element: other nodes have none).
+xml_node childNamed(xml_node parent, const char* name) {
+    for (xml_node c = parent.first_child(); c; c = c.next_sibling())
+        if (is(c.name(), name)) return c;
+    return xml_node();
+}
+
+xml_node nextNamed(xml_node node, const char* name) {
+    for (node = node.next_sibling(); node; node = node.next_sibling())
+        if (is(node.name(), name)) return node;
+    return xml_node();
+}
+
 const char* attributeOrNull(xml_node element, const char* name) {
-    const xml_attribute attribute = element.attribute(name);
+    const xml_attribute attribute = attributeNamed(element, name);
     return attribute ? attribute.value() : nullptr;
 }
 
 const char* attributeText(xml_node element, const char* name) {
-    return element.attribute(name).value();  // "" when absent
+    return attributeNamed(element, name).value();  // "" when absent
 }
 
 // Element children only: text between them is not a layer, object or shape.
@@ -57,6 +86,12 @@ float parseFloat(const char* begin, const char* end) {
 }
 
 float parseFloat(const char* text) {
+    // Most numbers of a map are short whole numbers (places and sizes): read without the
+    // general parser. Seven digits stay below 2^24, so the float holds them exactly.
+    uint32_t whole = 0;
+    const char* p = text;
+    while (*p >= '0' && *p <= '9' && p - text < 7) whole = whole * 10 + uint32_t(*p++ - '0');
+    if (p != text && *p == '\0') return float(whole);
     return parseFloat(text, text + std::strlen(text));
 }
 
@@ -67,6 +102,22 @@ float attributeFloat(xml_node element, const char* name) {
 int attributeInt(xml_node element, const char* name, int fallback) {
     const char* text = attributeOrNull(element, name);
     return text && *text ? int(std::strtol(text, nullptr, 10)) : fallback;
+}
+
+// Gids as the file packs them: four bytes each, the lowest first.
+void fromLittleEndian(std::vector<uint32_t>& gids) {
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    for (uint32_t& gid : gids) gid = __builtin_bswap32(gid);
+#else
+    (void)gids;
+#endif
+}
+
+// Bytes that are not whole gids give none, which is reported as a count mismatch.
+void gidsFromBytes(const uint8_t* bytes, size_t size, std::vector<uint32_t>& gids) {
+    gids.resize(size % 4 == 0 ? size / 4 : 0);
+    if (!gids.empty()) std::memcpy(gids.data(), bytes, size);
+    fromLittleEndian(gids);
 }
 
 // A gid as the file writes it: unsigned decimal, flip bits in the top bits.
@@ -105,7 +156,7 @@ struct TmxReader::ObjectAttributes {
             const char* attribute = a.name();
             for (const auto& [name, field] : kFields) {
                 // The first letter tells most names apart without a call.
-                if (*attribute == *name && std::strcmp(attribute, name) == 0) {
+                if (*attribute == *name && is(attribute, name)) {
                     this->*field = a.value();
                     break;
                 }
@@ -135,13 +186,13 @@ constexpr int kMaxNesting = 64;
 bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth);
 
 bool typedValue(xml_node property, const char* type, const char* text, int depth, Value& out) {
-    if (std::strcmp(type, "int") == 0 || std::strcmp(type, "object") == 0) {
+    if (is(type, "int") || is(type, "object")) {
         out = Value(int(std::strtol(text, nullptr, 10)));
-    } else if (std::strcmp(type, "float") == 0) {
+    } else if (is(type, "float")) {
         out = Value(parseFloat(text));
-    } else if (std::strcmp(type, "bool") == 0) {
-        out = Value(std::strcmp(text, "true") == 0 || std::strcmp(text, "1") == 0);
-    } else if (std::strcmp(type, "class") == 0) {
+    } else if (is(type, "bool")) {
+        out = Value(is(text, "true") || is(text, "1"));
+    } else if (is(type, "class")) {
         // Members the file leaves out keep the class's defaults, which only the editor's
         // project knows: they are absent here.
         ValueMap members;
@@ -158,17 +209,17 @@ bool typedValue(xml_node property, const char* type, const char* text, int depth
 // property's attributes are read in one pass. False when class properties nest too deep.
 bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth) {
     if (depth > kMaxNesting) return false;
-    xml_node list = owner.child("properties");
+    xml_node list = childNamed(owner, "properties");
     if (!list) return true;
-    for (xml_node p = list.child("property"); p; p = p.next_sibling("property")) {
+    for (xml_node p = childNamed(list, "property"); p; p = nextNamed(p, "property")) {
         const char *name = "", *type = "", *value = nullptr;
         for (xml_attribute a = p.first_attribute(); a; a = a.next_attribute()) {
             const char* attribute = a.name();
-            if (std::strcmp(attribute, "name") == 0) {
+            if (is(attribute, "name")) {
                 name = a.value();
-            } else if (std::strcmp(attribute, "type") == 0) {
+            } else if (is(attribute, "type")) {
                 type = a.value();
-            } else if (std::strcmp(attribute, "value") == 0) {
+            } else if (is(attribute, "value")) {
                 value = a.value();
             }
         }
@@ -276,10 +327,10 @@ bool readTilesetBody(xml_node element, const std::string& baseDir, const std::st
         logError("tile map %s: tileset %s has no usable tile size", path.c_str(), out.name.c_str());
         return false;
     }
-    xml_node image = element.child("image");
+    xml_node image = childNamed(element, "image");
     if (!image) {
-        xml_node tile = element.child("tile");
-        if (tile && tile.child("image")) {
+        xml_node tile = childNamed(element, "tile");
+        if (tile && childNamed(tile, "image")) {
             logError(
                 "tile map %s: tileset %s is a collection of single images, which is not supported",
                 path.c_str(), out.name.c_str());
@@ -314,8 +365,8 @@ bool readTilesetBody(xml_node element, const std::string& baseDir, const std::st
         logError("tile map %s: tileset %s holds no tiles", path.c_str(), out.name.c_str());
         return false;
     }
-    for (xml_node tile = element.child("tile"); tile; tile = tile.next_sibling("tile")) {
-        if (tile.child("animation")) animated = true;
+    for (xml_node tile = childNamed(element, "tile"); tile; tile = nextNamed(tile, "tile")) {
+        if (childNamed(tile, "animation")) animated = true;
         ValueMap properties;
         if (!readProperties(tile, properties, path)) return false;
         if (!properties.empty()) {
@@ -338,7 +389,7 @@ bool readTileset(xml_node element, const std::string& baseDir, const std::string
     out.source = resolveAgainst(baseDir, source);
     xml_document document;
     if (!loadDocument(path, "tileset", out.source, document)) return false;
-    xml_node root = document.child("tileset");
+    xml_node root = childNamed(document, "tileset");
     if (!root) {
         logError("tile map %s: tileset file %s holds no tileset", path.c_str(), out.source.c_str());
         return false;
@@ -357,7 +408,7 @@ xml_node shapeElement(xml_node object, TmxObject::Shape& shape) {
     for (xml_node e = firstElement(object); e; e = nextElement(e.next_sibling())) {
         const char* name = e.name();
         for (const auto& [kind, kindShape] : kShapes) {
-            if (std::strcmp(name, kind) == 0) {
+            if (*name == *kind && is(name, kind)) {
                 shape = kindShape;
                 return e;
             }
@@ -437,7 +488,7 @@ bool TmxReader::read() {
         logError("tile map %s is not valid XML: %s", _path.c_str(), parsed.description());
         return false;
     }
-    xml_node map = document.child("map");
+    xml_node map = childNamed(document, "map");
     if (!map) {
         logError("tile map %s has no map element", _path.c_str());
         return false;
@@ -449,7 +500,7 @@ bool TmxReader::read() {
 
 bool TmxReader::readMap(xml_node map) {
     const char* orientation = attributeOrNull(map, "orientation");
-    if (orientation && std::strcmp(orientation, "orthogonal") != 0) {
+    if (orientation && !is(orientation, "orthogonal")) {
         logError("tile map %s: %s orientation is not supported", _path.c_str(), orientation);
         return false;
     }
@@ -474,7 +525,7 @@ bool TmxReader::readMap(xml_node map) {
     _mapHeight = _map._mapSize.height * _map._tileSize.height;
     if (!readProperties(map, _map._properties, _path)) return false;
     _map.setContentSize(Size(_map._mapSize.width * _map._tileSize.width, _mapHeight));
-    for (xml_node e = map.child("tileset"); e; e = e.next_sibling("tileset")) {
+    for (xml_node e = childNamed(map, "tileset"); e; e = nextNamed(e, "tileset")) {
         TmxTileset tileset;
         bool animated = false;
         if (!readTileset(e, _mapDir, _path, tileset, animated)) return false;
@@ -487,14 +538,14 @@ bool TmxReader::readMap(xml_node map) {
 bool TmxReader::findChunkGrid(xml_node parent, bool& found, int bounds[4], int depth) const {
     if (depth > kMaxNesting) return refuseNesting();
     for (xml_node e = firstElement(parent); e; e = nextElement(e.next_sibling())) {
-        if (std::strcmp(e.name(), "group") == 0) {
+        if (is(e.name(), "group")) {
             if (!findChunkGrid(e, found, bounds, depth + 1)) return false;
             continue;
         }
-        if (std::strcmp(e.name(), "layer") != 0) continue;
-        xml_node data = e.child("data");
+        if (!is(e.name(), "layer")) continue;
+        xml_node data = childNamed(e, "data");
         if (!data) continue;  // reported when the layer is read
-        for (xml_node c = data.child("chunk"); c; c = c.next_sibling("chunk")) {
+        for (xml_node c = childNamed(data, "chunk"); c; c = nextNamed(c, "chunk")) {
             const long x = attributeInt(c, "x", 0), y = attributeInt(c, "y", 0);
             const long w = attributeInt(c, "width", 0), h = attributeInt(c, "height", 0);
             // Far-flung chunks would make a grid too large to hold; such a map is refused.
@@ -518,14 +569,14 @@ bool TmxReader::readChildren(xml_node parent, int depth) {
     if (depth > kMaxNesting) return refuseNesting();
     for (xml_node e = firstElement(parent); e; e = nextElement(e.next_sibling())) {
         const char* kind = e.name();
-        if (std::strcmp(kind, "layer") == 0) {
+        if (is(kind, "layer")) {
             if (!readLayer(e)) return false;
-        } else if (std::strcmp(kind, "objectgroup") == 0) {
+        } else if (is(kind, "objectgroup")) {
             if (!readObjectGroup(e)) return false;
-        } else if (std::strcmp(kind, "group") == 0) {
+        } else if (is(kind, "group")) {
             noteIgnored(e);
             if (!readChildren(e, depth + 1)) return false;
-        } else if (std::strcmp(kind, "imagelayer") == 0) {
+        } else if (is(kind, "imagelayer")) {
             return refuse("the image layer", attributeText(e, "name"));
         }
         // properties, tilesets (read already) and the editor's own settings
@@ -536,7 +587,7 @@ bool TmxReader::readChildren(xml_node parent, int depth) {
 bool TmxReader::readLayer(xml_node element) {
     noteIgnored(element);
     const std::string name = attributeText(element, "name");
-    xml_node data = element.child("data");
+    xml_node data = childNamed(element, "data");
     int width = _grid.width, height = _grid.height;
     if (!_infinite) {
         width = attributeInt(element, "width", width);
@@ -564,7 +615,7 @@ bool TmxReader::readChunks(xml_node data, const std::string& layer,
                            std::vector<uint32_t>& gids) const {
     gids.assign(size_t(_grid.width) * size_t(_grid.height), 0);
     std::vector<uint32_t> chunk;
-    for (xml_node c = data.child("chunk"); c; c = c.next_sibling("chunk")) {
+    for (xml_node c = childNamed(data, "chunk"); c; c = nextNamed(c, "chunk")) {
         // Places and sizes were checked against the grid when it was found.
         const int left = attributeInt(c, "x", 0) - _grid.left;
         const int top = attributeInt(c, "y", 0) - _grid.top;
@@ -586,48 +637,29 @@ bool TmxReader::readData(xml_node data, xml_node holder, size_t count, const std
     const char* text = holder.child_value();
     if (!*encoding) {
         gids.reserve(count);
-        for (xml_node t = holder.child("tile"); t; t = t.next_sibling("tile")) {
+        for (xml_node t = childNamed(holder, "tile"); t; t = nextNamed(t, "tile")) {
             if (gids.size() == count) {
                 gids.push_back(0);  // one too many is enough to report
                 break;
             }
             gids.push_back(parseGid(attributeText(t, "gid")));
         }
-    } else if (std::strcmp(encoding, "csv") == 0) {
+    } else if (is(encoding, "csv")) {
         if (!parseCsvGids(text, gids)) {
             logError("tile map %s: layer %s has unreadable CSV data", _path.c_str(), layer.c_str());
             return false;
         }
-    } else if (std::strcmp(encoding, "base64") == 0) {
+    } else if (is(encoding, "base64")) {
         std::vector<uint8_t> bytes;
         if (!decodeBase64(text, bytes)) {
             logError("tile map %s: layer %s has unreadable Base64 data", _path.c_str(),
                      layer.c_str());
             return false;
         }
-        if (!compression.empty()) {
-            std::vector<uint8_t> packed = std::move(bytes);
-            bool unpacked = false;
-            if (compression == "zlib" || compression == "gzip") {
-                unpacked = inflateStream(packed, count * 4, bytes);
-            } else if (compression == "zstd") {
-                unpacked = decompressZstd(packed, count * 4, bytes);
-            } else {
-                logError("tile map %s: layer %s uses unsupported compression %s", _path.c_str(),
-                         layer.c_str(), compression.c_str());
-                return false;
-            }
-            if (!unpacked) {
-                logError("tile map %s: layer %s has corrupt or oversized %s data", _path.c_str(),
-                         layer.c_str(), compression.c_str());
-                return false;
-            }
-        }
-        if (bytes.size() % 4 != 0) bytes.clear();  // reported as a count mismatch below
-        gids.reserve(bytes.size() / 4);
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-            gids.push_back(uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 |
-                           uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24);
+        if (compression.empty()) {
+            gidsFromBytes(bytes.data(), bytes.size(), gids);
+        } else if (!unpackGids(bytes, compression, count, layer, gids)) {
+            return false;
         }
     } else {
         logError("tile map %s: layer %s uses unsupported encoding %s", _path.c_str(), layer.c_str(),
@@ -642,14 +674,44 @@ bool TmxReader::readData(xml_node data, xml_node holder, size_t count, const std
     return true;
 }
 
+bool TmxReader::unpackGids(const std::vector<uint8_t>& packed, const std::string& compression,
+                           size_t count, const std::string& layer,
+                           std::vector<uint32_t>& gids) const {
+    // Unpacked straight into the gids, with a word to spare so that a stream that fills exactly
+    // the layer still ends inside the room, and one that holds more is told apart.
+    gids.resize(count + 1);
+    uint8_t* room = reinterpret_cast<uint8_t*>(gids.data());
+    const size_t capacity = gids.size() * 4;
+    size_t produced = 0;
+    bool unpacked = false;
+    if (compression == "zlib" || compression == "gzip") {
+        unpacked = inflateInto(packed, room, capacity, produced);
+    } else if (compression == "zstd") {
+        unpacked = decompressZstdInto(packed, room, capacity, produced);
+    } else {
+        logError("tile map %s: layer %s uses unsupported compression %s", _path.c_str(),
+                 layer.c_str(), compression.c_str());
+        return false;
+    }
+    if (!unpacked || produced > count * 4) {
+        logError("tile map %s: layer %s has corrupt or oversized %s data", _path.c_str(),
+                 layer.c_str(), compression.c_str());
+        return false;
+    }
+    // Bytes that are not whole gids are reported as a count mismatch.
+    gids.resize(produced % 4 == 0 ? produced / 4 : 0);
+    fromLittleEndian(gids);
+    return true;
+}
+
 bool TmxReader::readObjectGroup(xml_node element) {
     noteIgnored(element);
-    size_t count = 0;
-    for (xml_node o = element.child("object"); o; o = o.next_sibling("object")) ++count;
-    std::vector<TmxObject> objects(count);
-    size_t next = 0;
-    for (xml_node o = element.child("object"); o; o = o.next_sibling("object")) {
-        if (!readObject(o, objects[next++])) return false;
+    std::vector<xml_node> elements;
+    for (xml_node o = childNamed(element, "object"); o; o = nextNamed(o, "object"))
+        elements.push_back(o);
+    std::vector<TmxObject> objects(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (!readObject(elements[i], objects[i])) return false;
     }
     ValueMap properties;
     if (!readProperties(element, properties, _path)) return false;
@@ -672,15 +734,15 @@ const TmxReader::Template* TmxReader::findTemplate(const char* source) {
     auto entry = std::make_unique<Template>();
     entry->document = std::make_unique<xml_document>();
     if (!loadDocument(_path, "template", path, *entry->document)) return nullptr;
-    xml_node root = entry->document->child("template");
-    entry->object = root.child("object");
+    xml_node root = childNamed(*entry->document, "template");
+    entry->object = childNamed(root, "object");
     if (!entry->object) {
         logError("tile map %s: template file %s holds no object", _path.c_str(), path.c_str());
         return nullptr;
     }
     // A tile template counts its gids from its own tileset, which the map holds under another
     // first gid.
-    if (xml_node tileset = root.child("tileset")) {
+    if (xml_node tileset = childNamed(root, "tileset")) {
         const std::string tilesetPath =
             resolveAgainst(directoryOf(path), attributeText(tileset, "source"));
         const auto& tilesets = _map._tilesets;

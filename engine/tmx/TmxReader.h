@@ -62,6 +62,8 @@ private:
                     std::vector<uint32_t>& gids) const;
     bool readData(pugi::xml_node data, pugi::xml_node holder, size_t count,
                   const std::string& layer, std::vector<uint32_t>& gids) const;
+    bool unpackGids(const std::vector<uint8_t>& packed, const std::string& compression,
+                    size_t count, const std::string& layer, std::vector<uint32_t>& gids) const;
     bool readObjectGroup(pugi::xml_node element);
     bool readObject(pugi::xml_node element, TmxObject& object);
     const Template* findTemplate(const char* source);

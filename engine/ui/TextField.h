@@ -7,9 +7,10 @@
 namespace engine::ui {
 
 // An editable text. One text field at a time holds the keyboard: attaching one detaches the
-// other. A touch that ends on a touch-enabled field attaches it. Headless, the keyboard is the
-// test hooks below: they type into, delete from and close whichever field is attached, firing
-// the same events a real keyboard would. The rendered text is the string, or the placeholder
+// other. A touch that ends on a touch-enabled field attaches it. The keyboard is the static
+// operations below (the director's queued keyboard input, from the desktop window's typing, and
+// tests call them): they type into, delete from and close whichever field is attached, firing
+// the same events a phone's keyboard would. The rendered text is the string, or the placeholder
 // while the string is empty; the content size follows it unless a size was fixed.
 class TextField : public Widget {
 public:
@@ -49,7 +50,7 @@ public:
     void didNotSelectSelf() { detachWithIME(); }
     bool isAttached() const;
 
-    // The headless keyboard. Each returns false when no field is attached.
+    // The keyboard. Each returns false when no field is attached.
     static TextField* getAttachedField();
     static bool typeOnKeyboard(const std::string& text);  // INSERT_TEXT
     static bool deleteBackwardOnKeyboard();               // DELETE_BACKWARD

@@ -285,7 +285,8 @@ const std::vector<LayoutCase> kBundled = {
     {"korvane/ads_native_1.csb", Place::PIECE, ""},
 };
 
-class BundledLayout : public EngineTest, public ::testing::WithParamInterface<LayoutCase> {
+// A fresh empty scene, running, that the layouts are added to.
+class OnAScene : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -294,6 +295,11 @@ protected:
         frames(1);
     }
 
+    Scene* _scene = nullptr;
+};
+
+class BundledLayout : public OnAScene, public ::testing::WithParamInterface<LayoutCase> {
+protected:
     // Builds the layout, writes the game's texts, places and poses it; null when it cannot be
     // read.
     Node* build(const LayoutCase& c) {
@@ -337,8 +343,6 @@ protected:
         std::replace(name.begin(), name.end(), '/', '_');
         image->saveToFile(std::string(dir) + "/" + name + ".png", false);
     }
-
-    Scene* _scene = nullptr;
 };
 
 TEST_P(BundledLayout, ShowsEveryTextOnItsBoardEveryButtonAndStaysOnScreen) {
@@ -418,19 +422,15 @@ const std::vector<BrokenCase> kBroken = {
      "node strip lies more than half off the screen"},
 };
 
-class BundledLayoutPoses : public EngineTest {};
-
-class BrokenLayout : public EngineTest, public ::testing::WithParamInterface<BrokenCase> {};
+class BrokenLayout : public OnAScene, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenLayout, IsFoundOut) {
     const BrokenCase& c = GetParam();
     std::string json = c.json;
     Node* root = LayoutReader::createNodeWithData(Data(json.begin(), json.end()), c.what);
     ASSERT_NE(root, nullptr);
-    Scene* scene = Scene::create();
-    Director::getInstance()->replaceScene(scene);
     root->setPosition(640, 360);
-    scene->addChild(root);
+    _scene->addChild(root);
     frames(1);
     std::vector<std::string> faults = faultsOf(root, true, kScreen);
     ASSERT_EQ(faults.size(), 1u) << c.what;
@@ -441,13 +441,12 @@ INSTANTIATE_TEST_SUITE_P(Content, BrokenLayout, ::testing::ValuesIn(kBroken));
 
 // The welcome screen shows its logo as built for a second before the logo's timeline starts at
 // frame 0: that frame, and the last, are the pose the logo already had.
+class BundledLayoutPoses : public OnAScene {};
+
 TEST_F(BundledLayoutPoses, TheWelcomeLogoStartsAndEndsItsTimelineAtRest) {
-    Scene* scene = Scene::create();
-    Director::getInstance()->replaceScene(scene);
-    frames(1);
     Node* root = LayoutReader::createNode("cos/layer_welcome_logo.csb");
     ASSERT_NE(root, nullptr);
-    scene->addChild(root);
+    _scene->addChild(root);
     Node* logo = root->getChildByName("logo");
     ASSERT_NE(logo, nullptr);
     const Vec2 place = logo->getPosition();

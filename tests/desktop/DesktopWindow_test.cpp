@@ -10,11 +10,18 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "HostInput.h"
+#include "engine/base/Director.h"
 #include "engine/base/Image.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/ui/TextField.h"
 #include "support/EngineTest.h"
 #include "support/Pixels.h"
 
@@ -42,6 +49,21 @@ SDL_Event key(Uint32 type, SDL_Keycode code, bool repeat = false) {
     e.key.repeat = repeat ? 1 : 0;
     return e;
 }
+
+SDL_Event typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
+// An application whose life-cycle hooks do nothing: the keyboard's events never reach them.
+class QuietApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
 }  // namespace
 
 struct KeyCase {
@@ -52,14 +74,14 @@ struct KeyCase {
 class WindowKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(WindowKeys, BecomeTheKeyCodesTheGameReads) {
-    bool mouseDown = false;
+    DesktopWindow::InputState input;
     HostEvent out;
     ASSERT_TRUE(DesktopWindow::translate(key(SDL_KEYDOWN, GetParam().key), Size(1280, 720),
-                                         Size(1280, 720), mouseDown, out));
+                                         Size(1280, 720), input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::KEY_DOWN);
     EXPECT_EQ(out.id, GetParam().code);
     ASSERT_TRUE(DesktopWindow::translate(key(SDL_KEYUP, GetParam().key), Size(1280, 720),
-                                         Size(1280, 720), mouseDown, out));
+                                         Size(1280, 720), input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::KEY_UP);
 }
 
@@ -69,38 +91,142 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowKeys,
                                            KeyCase{SDLK_RETURN, 164}, KeyCase{SDLK_ESCAPE, 6}));
 
 TEST(WindowInput, OtherKeysAndRepeatsAreNotPassedOn) {
-    bool mouseDown = false;
+    DesktopWindow::InputState input;
     HostEvent out;
     EXPECT_FALSE(DesktopWindow::translate(key(SDL_KEYDOWN, SDLK_a), Size(1280, 720),
-                                          Size(1280, 720), mouseDown, out));
+                                          Size(1280, 720), input, out));
     EXPECT_FALSE(DesktopWindow::translate(key(SDL_KEYDOWN, SDLK_LEFT, true), Size(1280, 720),
-                                          Size(1280, 720), mouseDown, out));
+                                          Size(1280, 720), input, out));
+}
+
+// While a text field holds the keyboard, typing goes to it and Enter or Escape closes it; the
+// release of a key that closed the keyboard does not reach the game.
+TEST(WindowInput, TheKeyboardTakesTextBackspaceEnterAndEscapeOnlyWhileAFieldHoldsIt) {
+    struct Step {
+        const char* name;
+        SDL_Event event;
+        bool keyboardOpen;
+        bool passed;
+        HostEvent::Kind kind;
+        const char* text;
+    };
+    using K = HostEvent::Kind;
+    const Step steps[] = {
+        {"text", typed("Zo\xc3\xab"), true, true, K::TEXT, "Zo\xc3\xab"},
+        {"text, no field", typed("a"), false, false, K::TEXT, ""},
+        {"a control character", typed("\a"), true, false, K::TEXT, ""},
+        {"a broken character", typed("\xc3"), true, false, K::TEXT, ""},
+        {"backspace", key(SDL_KEYDOWN, SDLK_BACKSPACE), true, true, K::TEXT_DELETE, ""},
+        {"backspace held", key(SDL_KEYDOWN, SDLK_BACKSPACE, true), true, true, K::TEXT_DELETE, ""},
+        {"backspace released", key(SDL_KEYUP, SDLK_BACKSPACE), true, false, K::TEXT, ""},
+        {"backspace, no field", key(SDL_KEYDOWN, SDLK_BACKSPACE), false, false, K::TEXT, ""},
+        {"enter", key(SDL_KEYDOWN, SDLK_RETURN), true, true, K::KEYBOARD_CLOSE, ""},
+        {"enter released", key(SDL_KEYUP, SDLK_RETURN), false, false, K::TEXT, ""},
+        {"escape", key(SDL_KEYDOWN, SDLK_ESCAPE), true, true, K::KEYBOARD_CLOSE, ""},
+        {"escape released", key(SDL_KEYUP, SDLK_ESCAPE), false, false, K::TEXT, ""},
+        {"enter, no field", key(SDL_KEYDOWN, SDLK_RETURN), false, true, K::KEY_DOWN, ""},
+        {"enter released, no field", key(SDL_KEYUP, SDLK_RETURN), false, true, K::KEY_UP, ""},
+        {"an arrow with a field", key(SDL_KEYDOWN, SDLK_LEFT), true, true, K::KEY_DOWN, ""},
+    };
+    DesktopWindow::InputState input;
+    for (const Step& step : steps) {
+        input.keyboardOpen = step.keyboardOpen;
+        HostEvent out;
+        ASSERT_EQ(
+            DesktopWindow::translate(step.event, Size(1280, 720), Size(1280, 720), input, out),
+            step.passed)
+            << step.name;
+        if (!step.passed) continue;
+        EXPECT_EQ(out.kind, step.kind) << step.name;
+        EXPECT_EQ(out.text, step.text) << step.name;
+    }
+}
+
+// The window's typing through the host's delivery and the frame's input into the text field
+// that holds the keyboard, as the name dialog's box gets it.
+class WindowTyping : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        field = ui::TextField::create("name", "", 20);
+        scene->addChild(field);
+        field->addEventListener(
+            [this](Ref*, ui::TextField::EventType type) { events.push_back(type); });
+        frames(1);
+        field->attachWithIME();
+        events.clear();
+    }
+    // Translates the events as the window does, hands them to the game and steps a frame.
+    void feed(std::initializer_list<SDL_Event> batch) {
+        input.keyboardOpen = ui::TextField::getAttachedField() != nullptr;
+        for (const SDL_Event& e : batch) {
+            HostEvent out;
+            if (DesktopWindow::translate(e, Size(1280, 720), Size(1280, 720), input, out))
+                deliverHostEvent(out, app);
+        }
+        frames(1);
+    }
+    QuietApplication app;
+    DesktopWindow::InputState input;
+    Scene* scene = nullptr;
+    ui::TextField* field = nullptr;
+    std::vector<ui::TextField::EventType> events;
+};
+
+TEST_F(WindowTyping, TypesDeletesAndClosesTheKeyboardWithEnterOrEscape) {
+    using E = ui::TextField::EventType;
+    for (SDL_Keycode closing : {SDLK_RETURN, SDLK_ESCAPE}) {
+        field->setString("");
+        field->attachWithIME();
+        events.clear();
+        feed({typed("A"), typed("nnx")});
+        EXPECT_EQ(field->getString(), "Annx");
+        feed({key(SDL_KEYDOWN, SDLK_BACKSPACE)});
+        EXPECT_EQ(field->getString(), "Ann");
+        feed({key(SDL_KEYDOWN, closing)});
+        EXPECT_FALSE(field->isAttached()) << closing;
+        EXPECT_EQ(events, (std::vector<E>{E::INSERT_TEXT, E::INSERT_TEXT, E::DELETE_BACKWARD,
+                                          E::DETACH_WITH_IME}))
+            << closing;
+        // Closed, the keys and the text reach the field no more.
+        feed({key(SDL_KEYUP, closing), typed("z"), key(SDL_KEYDOWN, SDLK_BACKSPACE)});
+        EXPECT_EQ(field->getString(), "Ann");
+    }
+}
+
+TEST_F(WindowTyping, KeysOfOneFrameArriveInTheOrderTheyCame) {
+    // Typed, closed, then typed again in one batch: the last text finds no field.
+    feed({typed("Bo"), key(SDL_KEYDOWN, SDLK_RETURN), typed("b")});
+    EXPECT_EQ(field->getString(), "Bo");
+    EXPECT_FALSE(field->isAttached());
 }
 
 TEST(WindowInput, TheLeftButtonIsOneTouchInDesignPointsWithYUp) {
     // A window of half the design size: each pixel is two points, and row 0 is the top.
     Size window(640, 360), design(1280, 720);
-    bool mouseDown = false;
+    DesktopWindow::InputState input;
     HostEvent out;
-    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEMOTION, 10, 10), window, design, mouseDown,
+    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEMOTION, 10, 10), window, design, input,
                                           out));  // no finger down yet
-    ASSERT_TRUE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONDOWN, 100, 60), window, design,
-                                         mouseDown, out));
+    ASSERT_TRUE(
+        DesktopWindow::translate(mouse(SDL_MOUSEBUTTONDOWN, 100, 60), window, design, input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::TOUCH_DOWN);
     EXPECT_EQ(out.id, 0);
     EXPECT_EQ(out.point, Vec2(200, 600));
     EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT),
-                                          window, design, mouseDown, out));
+                                          window, design, input, out));
     ASSERT_TRUE(
-        DesktopWindow::translate(mouse(SDL_MOUSEMOTION, 110, 60), window, design, mouseDown, out));
+        DesktopWindow::translate(mouse(SDL_MOUSEMOTION, 110, 60), window, design, input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::TOUCH_MOVE);
     EXPECT_EQ(out.point, Vec2(220, 600));
-    ASSERT_TRUE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONUP, 110, 360), window, design,
-                                         mouseDown, out));
+    ASSERT_TRUE(
+        DesktopWindow::translate(mouse(SDL_MOUSEBUTTONUP, 110, 360), window, design, input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::TOUCH_UP);
     EXPECT_EQ(out.point, Vec2(220, 0));
-    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONUP, 110, 360), window, design,
-                                          mouseDown, out));  // a stray release
+    EXPECT_FALSE(DesktopWindow::translate(mouse(SDL_MOUSEBUTTONUP, 110, 360), window, design, input,
+                                          out));  // a stray release
 }
 
 TEST(WindowInput, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack) {
@@ -110,16 +236,16 @@ TEST(WindowInput, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack) 
         e.window.event = event;
         return e;
     };
-    bool mouseDown = false;
+    DesktopWindow::InputState input;
     HostEvent out;
     ASSERT_TRUE(DesktopWindow::translate(windowEvent(SDL_WINDOWEVENT_MINIMIZED), Size(1280, 720),
-                                         Size(1280, 720), mouseDown, out));
+                                         Size(1280, 720), input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::BACKGROUND);
     ASSERT_TRUE(DesktopWindow::translate(windowEvent(SDL_WINDOWEVENT_RESTORED), Size(1280, 720),
-                                         Size(1280, 720), mouseDown, out));
+                                         Size(1280, 720), input, out));
     EXPECT_EQ(out.kind, HostEvent::Kind::FOREGROUND);
     EXPECT_FALSE(DesktopWindow::translate(windowEvent(SDL_WINDOWEVENT_MOVED), Size(1280, 720),
-                                          Size(1280, 720), mouseDown, out));
+                                          Size(1280, 720), input, out));
 }
 
 TEST(WindowFrameStats, CountTheFramesThatCameLateOrTookTooLong) {
@@ -188,6 +314,41 @@ protected:
         while (size_t n = fread(buffer, 1, sizeof buffer, host)) log.append(buffer, n);
         int status = pclose(host);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Opens a window on `display`, types into a text field through SDL's event queue and
+    // checks what arrives.
+    void typeInAWindow(int display) {
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        std::unique_ptr<DesktopWindow> window = DesktopWindow::open("typing", 320, 180);
+        setenv("DISPLAY", "", 1);
+        ASSERT_NE(window, nullptr);
+        TextureCache::getInstance()->setDecodeOnLoad(false);  // the window asks for it
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        ui::TextField* field = ui::TextField::create("name", "", 20);
+        scene->addChild(field);
+        frames(1);
+        QuietApplication app;
+        auto pollAndStep = [&] {
+            std::vector<HostEvent> events;
+            EXPECT_TRUE(window->poll(events));
+            for (const HostEvent& e : events) deliverHostEvent(e, app);
+            frames(1);
+        };
+        pollAndStep();
+        EXPECT_FALSE(SDL_IsTextInputActive());
+
+        field->attachWithIME();
+        pollAndStep();
+        EXPECT_TRUE(SDL_IsTextInputActive());
+        for (SDL_Event e : {typed("Ann"), key(SDL_KEYDOWN, SDLK_BACKSPACE), typed("a"),
+                            key(SDL_KEYDOWN, SDLK_ESCAPE)})
+            SDL_PushEvent(&e);
+        pollAndStep();
+        EXPECT_EQ(field->getString(), "Ana");
+        EXPECT_FALSE(field->isAttached());
+        pollAndStep();
+        EXPECT_FALSE(SDL_IsTextInputActive());
     }
     pid_t _server = -1;
 };
@@ -292,4 +453,22 @@ TEST_F(HostWindowTest, AMalformedScreenshotRequestIsRefusedBeforeTheRun) {
         EXPECT_EQ(runHost("env -u DISPLAY", std::string("--seconds 0.1 ") + bad, log), 2) << bad;
         EXPECT_NE(log.find("usage:"), std::string::npos) << log;
     }
+}
+
+// In a window of its own: SDL's text input runs while a text field holds the keyboard, and what
+// comes through SDL's event queue types into the field and closes its keyboard.
+TEST_F(HostWindowTest, TheWindowsTextInputRunsOnlyWhileAFieldHoldsTheKeyboard) {
+    int display = startServer();
+    if (display < 0) GTEST_SKIP() << "no Xvfb to run a window in";
+    // SDL's video and input-method set-up keep allocations of the system's D-Bus library for the
+    // life of the process: the window lives in a child process of its own.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        typeInAWindow(display);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -19,16 +19,7 @@ protected:
         _resources = writableDir() + "/resources";
         _data = writableDir() + "/data";
         fs::create_directories(_data);
-        // The bundled content, with the sketched levels beside the shipped ones.
-        fs::create_directories(_resources + "/map");
-        for (const auto& entry : fs::directory_iterator(resourcesDir())) {
-            if (entry.path().filename() == "map") continue;
-            fs::create_directory_symlink(fs::absolute(entry.path()),
-                                         _resources + "/" + entry.path().filename().string());
-        }
-        for (const auto& entry : fs::directory_iterator(resourcesDir() + "/map"))
-            fs::create_symlink(fs::absolute(entry.path()),
-                               _resources + "/map/" + entry.path().filename().string());
+        linkBundledContent(_resources);  // the sketched levels go beside the shipped ones
     }
 
     // Ground with a gap the hero falls into unless it jumps; three coins and a star on the way.
@@ -102,4 +93,19 @@ TEST_F(EndScreenHostRun, ADeathAfterACheckpointIsBoughtOffAndTheFinishIsStored) 
         inOrder(runLevel(951, 0.1, ""), {"host: stored for level 951: best 220, stars "
                                          "[\"enable\",\"disable\",\"disable\"], highest level 951, "
                                          "coins 52"}));
+}
+
+// A tap list that goes on past a death the offer cannot buy off (no coins, no video without the
+// Java part): the host taps the offer a few times, then says once, after the last tap has had
+// its time, that the offer does not go on.
+TEST_F(EndScreenHostRun, AnOfferThatDoesNotGoOnIsGivenUpAfterItsLastTap) {
+    writeLevel(952, true);
+    const std::string taps = writableDir() + "/taps.txt";
+    std::ofstream(taps) << "continue\n0\n";
+    std::string log = runHost({"--resources", _resources, "--no-jvm", "--level", "952",
+                               "--writable", _data + "/", "--taps", taps, "--seconds", "20"});
+    const std::string tap = "host: continue offer: tap on";
+    EXPECT_EQ(countOf(log, tap), 5u) << log;
+    EXPECT_EQ(countOf(log, "host: the continue offer does not go on"), 1u);
+    EXPECT_LT(log.rfind(tap), log.find("host: the continue offer does not go on"));
 }

@@ -48,6 +48,23 @@ TEST_F(HostRunTest, TheLevelShortcutStartsTheLevelAtOnceAndTheScriptSendsTheAppA
     EXPECT_EQ(output.find("scene: LayerWelcome"), std::string::npos);
 }
 
+// A minimised window sends the app to the background, where the game's clock stands still; the
+// tap list must stand still with it, or on return its taps come early and the hero dies.
+TEST_F(HostRunTest, ATapListWaitsWhileTheAppIsInTheBackground) {
+    std::string script = writableDir() + "minimised.txt";
+    FILE* file = std::fopen(script.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("5.00 background\n8.00 foreground\n", file);
+    std::fclose(file);
+    std::string output =
+        runHost({"--writable", writableDir(), "--no-jvm", "--seconds", "25", "--level", "1",
+                 "--script", script, "--taps", fixturesDir() + "/level/taps/lv_1.txt"});
+    EXPECT_TRUE(inOrder(
+        output, {"app: background", "app: foreground", "level 1 complete", "screen: GameWin"}))
+        << output;
+    EXPECT_EQ(output.find("the hero died"), std::string::npos) << output;
+}
+
 TEST_F(HostRunTest, ALevelWonFromTheMapOpensTheNextAndTheMusicSwitchOutlivesARestart) {
     std::string lost =
         runHost({"--writable", writableDir(), "--no-jvm", "--start-time", kStartTime, "--seconds",

@@ -6,25 +6,10 @@
 #include "levelplay/TapList.h"
 #include "support/EngineTest.h"
 #include "support/HostProcess.h"
+#include "support/ShippedLevels.h"
 
 // Every shipped level's tap list played in the host itself, with its Java part, as a player
 // plays it: a list that dies after a checkpoint goes on through the continue offer's video.
-namespace {
-
-const int kLevelCount = 30;
-
-std::vector<int> allLevels() {
-    std::vector<int> levels;
-    for (int n = 1; n <= kLevelCount; ++n) levels.push_back(n);
-    return levels;
-}
-
-std::string levelName(const ::testing::TestParamInfo<int>& info) {
-    return "lv_" + std::to_string(info.param);
-}
-
-}  // namespace
-
 class LevelTapListInTheHost : public EngineTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelTapListInTheHost, ReachesTheLevelCompleteScreen) {
@@ -48,5 +33,5 @@ TEST_P(LevelTapListInTheHost, ReachesTheLevelCompleteScreen) {
     EXPECT_EQ(countOf(output, "level: continue offered"), taps.runs.size() - 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelTapListInTheHost, ::testing::ValuesIn(allLevels()),
-                         levelName);
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTapListInTheHost, ::testing::ValuesIn(shippedLevels()),
+                         shippedLevelName);

@@ -56,14 +56,7 @@ protected:
         _resources = writableDir() + "/resources";
         _data = writableDir() + "/data/";
         fs::create_directories(_data);
-        fs::create_directories(_resources + "/map");
-        for (const auto& entry : fs::directory_iterator(resourcesDir()))
-            if (entry.path().filename() != "map")
-                fs::create_directory_symlink(fs::absolute(entry.path()),
-                                             _resources + "/" + entry.path().filename().string());
-        for (const auto& entry : fs::directory_iterator(resourcesDir() + "/map"))
-            fs::create_symlink(fs::absolute(entry.path()),
-                               _resources + "/map/" + entry.path().filename().string());
+        linkBundledContent(_resources);
         // Flat ground with the three stars on the way: the hero runs to the exit untouched.
         LevelSketch()
             .terrain("ground", {{0, 64}, {2600, 64}})

@@ -1,6 +1,7 @@
 #include "support/HostProcess.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 std::string quoted(const std::string& text) {
@@ -47,4 +48,20 @@ size_t countOf(const std::string& output, const std::string& text) {
     for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
         ++count;
     return count;
+}
+
+void linkBundledContent(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const fs::path bundled = fs::absolute(PC_SOURCE_DIR "/Resources");
+    fs::create_directories(fs::path(dir) / "map");
+    for (const auto& entry : fs::directory_iterator(bundled)) {
+        if (entry.path().filename() == "map") continue;
+        const fs::path link = fs::path(dir) / entry.path().filename();
+        if (entry.is_directory())
+            fs::create_directory_symlink(entry.path(), link);
+        else
+            fs::create_symlink(entry.path(), link);
+    }
+    for (const auto& entry : fs::directory_iterator(bundled / "map"))
+        fs::create_symlink(entry.path(), fs::path(dir) / "map" / entry.path().filename());
 }

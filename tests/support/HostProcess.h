@@ -18,3 +18,8 @@ std::string runHost(const std::vector<std::string>& arguments,
 
 // How often `text` appears in the output.
 size_t countOf(const std::string& output, const std::string& text);
+
+// Lays out `dir` as a resource root holding the bundled content for the host: every bundled
+// folder is linked, but for "map", a folder of its own whose level files are linked one by one,
+// so that sketched levels can be written beside the shipped ones.
+void linkBundledContent(const std::string& dir);

@@ -19,3 +19,11 @@ struct ContinueTap {
 // The button to tap on the offer shown in `scene`; false when no offer is shown there or it
 // has no button that can be tapped.
 bool findContinueTap(engine::Scene* scene, ContinueTap& tap);
+
+// How a player goes through the offer: looks at it for half a second, then taps with a finger
+// of its own, and taps again each time a tap has not gone on within two seconds, a few times at
+// most.
+constexpr int kContinueLookFrames = 30;
+constexpr int kContinueTouch = 2;
+constexpr int kContinueTapWaitFrames = 120;
+constexpr int kContinueTries = 5;

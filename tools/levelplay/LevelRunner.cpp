@@ -29,9 +29,6 @@
 namespace {
 
 const engine::Vec2 kTapPoint(640, 300);
-const int kOfferTouch = 2;         // a finger of its own for the offer's buttons
-const int kOfferTries = 5;         // taps on the offer before giving up
-const int kOfferWaitFrames = 120;  // frames a tap on the offer may take to go on
 
 bool isDeadly(const std::string& kind) {
     return kind.rfind("die", 0) == 0;
@@ -121,14 +118,14 @@ bool LevelRunner::takeContinue() {
     releaseFinger();
     auto* director = engine::Director::getInstance();
     GameLayer* old = _layer;
-    for (int i = 0; i < kOfferLookFrames; ++i) director->mainLoop(1.0f / 60.0f);
-    for (int tries = 0; tries < kOfferTries; ++tries) {
+    for (int i = 0; i < kContinueLookFrames; ++i) director->mainLoop(1.0f / 60.0f);
+    for (int tries = 0; tries < kContinueTries; ++tries) {
         ContinueTap tap;
         if (!findContinueTap(director->getRunningScene(), tap)) return false;
-        director->queueTouchBegan(kOfferTouch, tap.point);
+        director->queueTouchBegan(kContinueTouch, tap.point);
         director->mainLoop(1.0f / 60.0f);
-        director->queueTouchEnded(kOfferTouch, tap.point);
-        for (int i = 0; i < kOfferWaitFrames; ++i) {
+        director->queueTouchEnded(kContinueTouch, tap.point);
+        for (int i = 0; i < kContinueTapWaitFrames; ++i) {
             director->mainLoop(1.0f / 60.0f);
             GameLayer* now = runningLayer();
             if (now && now != old) {

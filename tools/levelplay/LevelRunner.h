@@ -32,8 +32,6 @@ public:
 
     // Frames after which a run is taken to go nowhere: five minutes of play.
     static constexpr int kMaxRunFrames = 60 * 60 * 5;
-    // Frames a player looks at the continue offer before tapping it.
-    static constexpr int kOfferLookFrames = 30;
 
     // What one run did.
     struct RunStats {
@@ -115,5 +113,5 @@ private:
     std::function<engine::PhysicsScene*()> _sceneFactory;
     bool _observing = true;
     // Without a JVM the offer's video comes from this stand-in.
-    std::shared_ptr<RewardedVideoStandIn> _video = std::make_shared<RewardedVideoStandIn>();
+    std::unique_ptr<RewardedVideoStandIn> _video = std::make_unique<RewardedVideoStandIn>();
 };

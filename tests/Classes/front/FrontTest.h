@@ -62,6 +62,14 @@ protected:
         frames(1);
     }
     void tap(const engine::Node* node) { touch(centreOf(node)); }
+    // A tap on `node` during which only `writesFirst` more writes reach the disk: the later ones
+    // stop part-way, as if the game died there.
+    void tapWhileWritesFail(const engine::Node* node, int writesFirst = 0) {
+        auto* files = engine::FileUtils::getInstance();
+        files->simulateCrashDuringWrite(0, writesFirst);
+        tap(node);
+        files->simulateCrashDuringWrite(-1);
+    }
     // A finger that goes down, moves in even steps (one a frame) and lifts at once.
     void drag(const engine::Vec2& from, const engine::Vec2& to, int steps) {
         auto* d = engine::Director::getInstance();

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "FrontTest.h"
@@ -24,6 +25,20 @@ protected:
     void lastPlayed(int day) {
         clock().setLocalTime(2026, 12, day, 9, 0, 0);
         SaveLoadTime::getInstance()->isLongTimePlay();
+    }
+
+    // The bonus due at `hour`:05 on 27 December over a saved balance of 120 coins, shown on an
+    // empty scene with its opening played; null when none is due.
+    LayerBonus* showPopup(int hour) {
+        clock().setLocalTime(2026, 12, 27, hour, 5, 0);
+        UserData::share()->setCoin(120);
+        UserData::share()->save();
+        runEmptyScene();
+        LayerBonus* popup = LayerBonus::create();
+        if (!popup) return nullptr;
+        scene()->addChild(popup, 1, "LayerBonus");
+        frames(30);
+        return popup;
     }
 };
 
@@ -63,14 +78,8 @@ TEST_F(LayerBonusTest, TheLunchBonusStillComesAfterAReturnBonusInTheSameHour) {
 }
 
 TEST_F(LayerBonusTest, AClaimPaysTheAmountSavesItAtOnceAndCloses) {
-    clock().setLocalTime(2026, 12, 27, 12, 5, 0);
-    UserData::share()->setCoin(120);
-    UserData::share()->save();
-    runEmptyScene();
-    LayerBonus* popup = LayerBonus::create();
+    LayerBonus* popup = showPopup(12);
     ASSERT_NE(popup, nullptr);
-    scene()->addChild(popup, 1, "LayerBonus");
-    frames(30);
     tap(findWidget(popup, "btn_yes"));
     EXPECT_EQ(UserData::share()->getCoin(), 170);
     advance(0.4);
@@ -98,6 +107,10 @@ struct SecondWriteCase {
     bool killedThere;  // else the game goes on to its next save, then stops
 };
 
+void PrintTo(const SecondWriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ClaimWhoseSecondWriteFails : public LayerBonusTest,
                                    public ::testing::WithParamInterface<SecondWriteCase> {};
 
@@ -107,19 +120,10 @@ TEST_P(ClaimWhoseSecondWriteFails, NeverPaysTwice) {
         lastPlayed(25);
         engine::UserDefault::getInstance()->flush();  // as an earlier run left it
     }
-    clock().setLocalTime(2026, 12, 27, c.hour, 5, 0);
-    UserData::share()->setCoin(120);
-    UserData::share()->save();
-    runEmptyScene();
-    LayerBonus* popup = LayerBonus::create();
+    LayerBonus* popup = showPopup(c.hour);
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->getCoin(), c.reward);
-    scene()->addChild(popup, 1, "LayerBonus");
-    frames(30);
-    auto* files = engine::FileUtils::getInstance();
-    files->simulateCrashDuringWrite(0, 1);
-    tap(findWidget(popup, "btn_yes"));
-    files->simulateCrashDuringWrite(-1);
+    tapWhileWritesFail(findWidget(popup, "btn_yes"), 1);
     if (!c.killedThere) {
         advance(1);
         UserData::share()->save();  // the next save, at the end of a level
@@ -141,17 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Bonuses, ClaimWhoseSecondWriteFails,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerBonusTest, AClaimThatCannotBeStoredPaysNothingAndIsOfferedAgain) {
-    clock().setLocalTime(2026, 12, 27, 12, 5, 0);
-    UserData::share()->setCoin(120);
-    UserData::share()->save();
-    runEmptyScene();
-    LayerBonus* popup = LayerBonus::create();
+    LayerBonus* popup = showPopup(12);
     ASSERT_NE(popup, nullptr);
-    scene()->addChild(popup, 1, "LayerBonus");
-    frames(30);
-    engine::FileUtils::getInstance()->simulateCrashDuringWrite(0);
-    tap(findWidget(popup, "btn_yes"));
-    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+    tapWhileWritesFail(findWidget(popup, "btn_yes"));
     EXPECT_EQ(UserData::share()->getCoin(), 120);
     advance(1);
     LayerBonus* again = LayerBonus::create();

@@ -135,10 +135,7 @@ TEST_F(LayerDailyBonusTest, AClaimWhoseSecondWriteFailsIsNeverPaidTwice) {
 
         runEmptyScene();
         LayerDailyBonus* popup = open();
-        auto* files = engine::FileUtils::getInstance();
-        files->simulateCrashDuringWrite(0, 1);
-        tap(popup->getClaimButton());
-        files->simulateCrashDuringWrite(-1);
+        tapWhileWritesFail(popup->getClaimButton(), 1);
         if (!killedThere) UserData::share()->save();  // the next save, at the end of a level
 
         killed();
@@ -150,6 +147,25 @@ TEST_F(LayerDailyBonusTest, AClaimWhoseSecondWriteFailsIsNeverPaidTwice) {
         tap(again->getClaimButton());
         EXPECT_EQ(UserData::share()->getCoin(), killedThere ? 0 : 20);
     }
+}
+
+// A claim that cannot be written at all pays nothing, and the next start offers the day again.
+TEST_F(LayerDailyBonusTest, AClaimThatCannotBeStoredPaysNothingAndIsOfferedAgain) {
+    claimed(0, 12, 19);
+    clock().setLocalTime(2026, 12, 20, 10, 0, 0);
+    engine::UserDefault::getInstance()->flush();
+    LayerDailyBonus* popup = open();
+    tapWhileWritesFail(popup->getClaimButton());
+    EXPECT_EQ(UserData::share()->getCoin(), 0);
+
+    killed();
+    UserData::share()->Load();
+    EXPECT_EQ(DailyEvents::getInstance()->getSignInBonusDayNumber(), 0);
+    runEmptyScene();
+    LayerDailyBonus* again = open();
+    ASSERT_TRUE(again->getClaimButton()->isEnabled());
+    tap(again->getClaimButton());
+    EXPECT_EQ(UserData::share()->getCoin(), 20);
 }
 
 TEST_F(LayerDailyBonusTest, TheSixthDayGivesSixOfItemOne) {

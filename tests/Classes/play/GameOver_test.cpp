@@ -2,6 +2,7 @@
 
 #include "EndScreenTest.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "front/LevelMapLayer.h"
 #include "social/FriendScoreNode.h"
 #include "social/LayerChallengeResult.h"
@@ -202,14 +203,17 @@ TEST_F(GameOverTest, AWinWithoutItsScreenStillStoresTheResult) {
     EXPECT_EQ(data->getWinNumber(), 1);
 }
 
-// Closing the continue offer when the lost screen cannot be built still ends the run.
+// Closing the continue offer when the lost screen cannot be built still ends the run, as any
+// run whose end screen is missing ends.
 TEST_F(GameOverTest, ClosingTheOfferWithoutALostScreenOpensTheLevelMap) {
     breakLayout("game_over.csb");
     startRun(10);
     PlayContinue* offer = openOffer();
     advance(0.6);
+    engine::LogCapture log;
     tapOn(offer, "btn_close");
     advance(1.0);
     EXPECT_FALSE(GameOver::have());
     EXPECT_NE(overlay("LevelMapLayer"), nullptr);
+    EXPECT_TRUE(log.contains("level: the level lost screen cannot be built")) << log.text();
 }

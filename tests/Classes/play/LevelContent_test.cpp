@@ -9,13 +9,13 @@
 #include "engine/tmx/TmxObjectGroup.h"
 #include "levelplay/LevelRunner.h"
 #include "levelplay/TapList.h"
+#include "support/ShippedLevels.h"
 
 // The shipped content as a whole: every level spot of the level maps has its level, every level
 // has three stars, and every kind of deadly terrain, enemy and item is used by some level and
 // met in the solved run of one.
 namespace {
 
-const int kLevelCount = 30;
 const std::vector<std::string> kDeadlyKinds = {"die", "die_top", "die_bot", "die_left",
                                                "die_right"};
 
@@ -109,7 +109,7 @@ TEST_F(LevelContent, EveryLevelSpotHasItsLevelAndEveryLevelThreeStars) {
         }
         levels.insert(spots.begin(), spots.end());
     }
-    for (int n = 1; n <= kLevelCount; ++n) levels.insert(n);  // the two maps of fifteen
+    for (int n = 1; n <= kShippedLevelCount; ++n) levels.insert(n);  // the two maps of fifteen
     for (int level : levels) {
         ASSERT_TRUE(engine::FileUtils::getInstance()->isFileExist(levelFile(level))) << level;
         engine::TmxMap* m = map(level);
@@ -139,7 +139,7 @@ protected:
 TEST_P(KindMet, InTheSolvedRunOfALevelThatUsesIt) {
     const std::string kind = GetParam();
     std::vector<int> users;
-    for (int n = 1; n <= kLevelCount; ++n) {
+    for (int n = 1; n <= kShippedLevelCount; ++n) {
         engine::TmxMap* m = engine::TmxMap::create(levelFile(n));
         ASSERT_NE(m, nullptr);
         if (kindsIn(m).count(kind)) users.push_back(n);

@@ -8,22 +8,11 @@
 #include "play/MItem.h"
 #include "play/TerrainMapData.h"
 #include "play/TmxGidData.h"
+#include "support/ShippedLevels.h"
 
 // The shipped levels played headless: each is finished by the tap list the level solver found
 // for it (tests/fixtures/level/taps), and lost at its first danger without a tap.
 namespace {
-
-const int kLevelCount = 30;
-
-std::vector<int> allLevels() {
-    std::vector<int> levels;
-    for (int n = 1; n <= kLevelCount; ++n) levels.push_back(n);
-    return levels;
-}
-
-std::string levelName(const ::testing::TestParamInfo<int>& info) {
-    return "lv_" + std::to_string(info.param);
-}
 
 bool levelCompleteShown() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -120,7 +109,8 @@ TEST_P(ShippedLevel, IsFinishedByItsTapList) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(allLevels()), levelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(shippedLevels()),
+                         shippedLevelName);
 
 class ShippedLevelWithoutTaps : public PlayTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -159,5 +149,5 @@ TEST_P(ShippedLevelWithoutTaps, IsLostAtItsFirstDanger) {
     EXPECT_LT(runner.heroX(), danger + 320) << runner.stats().deathCause;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelWithoutTaps, ::testing::ValuesIn(allLevels()),
-                         levelName);
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelWithoutTaps, ::testing::ValuesIn(shippedLevels()),
+                         shippedLevelName);

@@ -107,7 +107,7 @@ TEST_F(SchedulerTest, CallbacksHearTheTimeThatPassed) {
 TEST(SchedulerOrder, UpdatesRunByPriorityAndTakeANewOneFromTheNextFrame) {
     Scheduler scheduler;
     std::string ran;
-    int a, b, c;
+    int a = 0, b = 0, c = 0;  // stand-ins for the scheduled targets: only their addresses count
     auto noting = [&](char name) { return [&ran, name](float) { ran += name; }; };
     scheduler.scheduleUpdate(&a, 1, false, noting('a'));
     scheduler.scheduleUpdate(&b, 2, false, noting('b'));

@@ -197,3 +197,17 @@ TEST_F(SkeletonPoseTest, CurvesShapeTheWayBetweenKeysAndRotationsTakeTheShortWay
     EXPECT_FLOAT_EQ(pose.bones[1].scaleX, 3);
     EXPECT_NEAR(pose.bones[1].x - 10, 100, 0.01f);
 }
+
+TEST_F(SkeletonPoseTest, ATurnedPartShowsNothingOfItsNeighbourOnTheAtlasPage) {
+    play("turn", 0.5f);  // the red box at 45 degrees; the blue region lies next to it on the page
+    RefPtr<Image> image = drawn();
+    int red = 0, blue = 0;
+    for (int y = 40; y < 80; ++y)
+        for (int x = 40; x < 80; ++x) {
+            const Color4B c = pixels::at(image.get(), x, y);
+            red += c.r > 128;
+            blue += c.b > 16;
+        }
+    EXPECT_GT(red, 150);
+    EXPECT_EQ(blue, 0);
+}

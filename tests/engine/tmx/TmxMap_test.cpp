@@ -281,6 +281,25 @@ TEST_F(TmxMapTest, ATileNoTilesetHoldsIsLoggedOncePerLayer) {
     EXPECT_FALSE(log.contains("layer b"));
 }
 
+TEST_F(TmxMapTest, TilesetsInARowOrWithAGapBetweenThemHoldExactlyTheirGids) {
+    // Gids 1 and 2, then 3 and 4 right after them, then 7 and 8 past a gap.
+    const std::string tilesets =
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\" "
+        "columns=\"2\"><image source=\"t.png\" width=\"16\" height=\"8\"/></tileset>"
+        "<tileset firstgid=\"3\" name=\"u\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\" "
+        "columns=\"2\"><image source=\"u.png\" width=\"16\" height=\"8\"/></tileset>"
+        "<tileset firstgid=\"7\" name=\"v\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\" "
+        "columns=\"2\"><image source=\"v.png\" width=\"16\" height=\"8\"/></tileset>";
+    std::string path = writeMap(
+        "sets.tmx", "<map width=\"3\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">" + tilesets +
+                        "<layer name=\"held\"><data encoding=\"csv\">4,8,2147483649</data></layer>"
+                        "<layer name=\"gap\"><data encoding=\"csv\">1,6,7</data></layer></map>");
+    LogCapture log;
+    ASSERT_NE(TmxMap::create(path), nullptr);
+    EXPECT_FALSE(log.contains("layer held")) << log.text();  // 2147483649: gid 1, flipped
+    EXPECT_TRUE(log.contains("layer gap uses gid 6, which no tileset holds")) << log.text();
+}
+
 TEST_F(TmxMapTest, WhatTheMapDoesNotKeepIsLoggedOncePerMap) {
     std::string path = writeMap(
         "unkept.tmx",
