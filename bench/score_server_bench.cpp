@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <sqlite3.h>
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDisk.h"
 #include "scoreserver/ScoreServer.h"
 
 namespace fs = std::filesystem;
@@ -50,21 +50,6 @@ const char* const kTopOfLevel =
     "  (SELECT m.name FROM members m WHERE m.fbid = g.player AND m.name <> ''"
     "   ORDER BY m.id LIMIT 1), '')"
     " FROM games g WHERE g.level = ? ORDER BY g.score DESC, g.id LIMIT ?;";
-
-std::string diskDirectory() {
-    constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
-    std::vector<std::string> candidates;
-    if (const char* given = std::getenv("PC_BENCH_DIR")) candidates.push_back(given);
-    candidates.push_back("/var/tmp");
-    candidates.push_back(fs::current_path().string());
-    for (const std::string& dir : candidates) {
-        struct statfs info {};
-        if (statfs(dir.c_str(), &info) == 0 && long(info.f_type) != kTmpfs &&
-            long(info.f_type) != kRamfs)
-            return dir;
-    }
-    return candidates.back();
-}
 
 using Clock = std::chrono::steady_clock;
 

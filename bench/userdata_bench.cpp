@@ -3,7 +3,6 @@
 // floor: tinyxml2 reading and parsing the same file and nothing else. A save writes the file once
 // however many keys changed, so its cost grows with the file, not with keys x file.
 #include <benchmark/benchmark.h>
-#include <sys/vfs.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDisk.h"
 #include "engine/base/FileUtils.h"
 #include "services/SaveXml.h"
 #include "services/SdkboxAgent.h"
@@ -21,22 +21,6 @@
 namespace {
 
 const std::vector<int64_t> kFileKeys = {10, 100, 1000, 10000};
-
-// A directory on a disk: a memory file system would hide what a save costs (the flushes).
-std::string diskDirectory() {
-    constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
-    std::vector<std::string> candidates;
-    if (const char* given = std::getenv("PC_BENCH_DIR")) candidates.push_back(given);
-    candidates.push_back("/var/tmp");
-    candidates.push_back(std::filesystem::current_path().string());
-    for (const std::string& dir : candidates) {
-        struct statfs info {};
-        if (statfs(dir.c_str(), &info) == 0 && long(info.f_type) != kTmpfs &&
-            long(info.f_type) != kRamfs)
-            return dir;
-    }
-    return candidates.back();
-}
 
 // A fresh writable directory for one benchmark.
 class Scratch {

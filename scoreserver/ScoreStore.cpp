@@ -43,6 +43,9 @@ enum StatementId {
     kBegin,
     kCommit,
     kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackToSavepoint,
     kMemberUpsert,
     kGameUpsert,
     kMemberSelect,
@@ -57,6 +60,9 @@ const char* const kStatements[kStatementCount] = {
     "BEGIN IMMEDIATE;",
     "COMMIT;",
     "ROLLBACK;",
+    "SAVEPOINT one_write;",
+    "RELEASE one_write;",
+    "ROLLBACK TO one_write;",
     // A value left unbound is NULL: the column keeps what it holds (or its default).
     "INSERT INTO members(player, name, fbid, coin)"
     " VALUES(?1, COALESCE(?2, ''), COALESCE(?3, ''), COALESCE(?4, 0))"
@@ -199,7 +205,7 @@ private:
     std::unique_ptr<Connection> _connection;
 };
 
-// A write waiting for the writer, on the stack of its caller.
+// A write waiting for its commit, on the stack of its caller.
 struct ScoreStore::Pending {
     const std::function<bool(Connection&)>& work;
     std::condition_variable finished;
@@ -221,50 +227,75 @@ bool ScoreStore::open(const std::string& path, std::string& error) {
         std::lock_guard<std::mutex> lock(_readersMutex);
         _path = path;
     }
+    std::lock_guard<std::mutex> lock(_queueMutex);
     _writer = std::move(writer);
     _writing = true;
-    _writerThread = std::thread([this] { writeLoop(); });
     return true;
 }
 
 void ScoreStore::close() {
     {
-        std::lock_guard<std::mutex> lock(_queueMutex);
+        // The writes already queued are done first.
+        std::unique_lock<std::mutex> lock(_queueMutex);
         _writing = false;
+        _drained.wait(lock, [this] { return !_committing && _queue.empty(); });
+        _writer.reset();
     }
-    _queued.notify_all();
-    // The writes already queued are done first.
-    if (_writerThread.joinable()) _writerThread.join();
-    _writer.reset();
     std::lock_guard<std::mutex> lock(_readersMutex);
     _idleReaders.clear();
     _path.clear();
 }
 
+// The caller that finds no commit under way makes the next one, for its own write and the
+// others waiting, then hands the turn to the first write still queued. Alone it commits at once;
+// while the disk syncs, the writes that come in queue up for one commit together.
 bool ScoreStore::write(const std::function<bool(Connection&)>& work) {
     Pending pending{work, {}, false, false};
     std::unique_lock<std::mutex> lock(_queueMutex);
     if (!_writing) return false;
     _queue.push_back(&pending);
-    _queued.notify_one();
-    pending.finished.wait(lock, [&] { return pending.done; });
+    while (!pending.done) {
+        if (_committing) {
+            pending.finished.wait(lock);
+        } else {
+            commitQueued(lock);
+        }
+    }
     return pending.stored;
 }
 
-void ScoreStore::writeLoop() {
-    std::unique_lock<std::mutex> lock(_queueMutex);
-    for (;;) {
-        _queued.wait(lock, [this] { return !_writing || !_queue.empty(); });
-        if (_queue.empty()) return;
-        Pending* pending = _queue.front();
+// One transaction and one sync of the disk for the writes queued, each in a savepoint of its
+// own (one that fails leaves the others); each is answered once the commit is done.
+void ScoreStore::commitQueued(std::unique_lock<std::mutex>& lock) {
+    _committing = true;
+    std::vector<Pending*> batch;
+    while (!_queue.empty() && batch.size() < kMaxWritesPerCommit) {
+        batch.push_back(_queue.front());
         _queue.pop_front();
-        lock.unlock();
-        bool stored = _writer->inTransaction([&] { return pending->work(*_writer); });
-        lock.lock();
-        pending->stored = stored;
-        pending->done = true;
-        pending->finished.notify_one();
     }
+    lock.unlock();
+    std::vector<bool> stored(batch.size(), false);
+    bool committed = _writer->inTransaction([&] {
+        for (size_t i = 0; i < batch.size(); ++i) stored[i] = storeOne(*batch[i]);
+        return true;
+    });
+    lock.lock();
+    for (size_t i = 0; i < batch.size(); ++i) {
+        batch[i]->stored = committed && stored[i];
+        batch[i]->done = true;
+        batch[i]->finished.notify_one();
+    }
+    _committing = false;
+    if (!_queue.empty()) _queue.front()->finished.notify_one();
+    _drained.notify_all();
+}
+
+bool ScoreStore::storeOne(Pending& pending) {
+    if (!_writer->run(kSavepoint)) return false;
+    if (pending.work(*_writer)) return _writer->run(kRelease);
+    _writer->run(kRollbackToSavepoint);
+    _writer->run(kRelease);
+    return false;
 }
 
 bool ScoreStore::writeMember(const std::string& player, const MemberChange& change) {

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace scoreserver {
@@ -16,11 +15,11 @@ namespace scoreserver {
 // Facebook id, coins) and a game row per player and level (the score the game last sent). Every
 // statement binds its values, so nothing a client sends becomes SQL.
 //
-// Writes go through one connection on a thread of its own, one transaction each in the order
-// they came, synced to disk before they return (WAL, synchronous=FULL): a write that returned
-// true survives a crash of the process and a loss of power. The writer goes from one write to
-// the next without waiting for a waiting caller to be woken. Reads take connections of their own
-// and run beside the writer and each other. Each connection prepares its statements once.
+// Writes go through one connection, in the order they came, and are synced to disk before they
+// return (WAL, synchronous=FULL): a write that returned true survives a crash of the process and
+// a loss of power. The writes that wait while the disk syncs are committed together in the next
+// transaction, each in a savepoint of its own. Reads take connections of their own and run
+// beside the writer and each other. Each connection prepares its statements once.
 class ScoreStore {
 public:
     using Row = std::map<std::string, std::string>;
@@ -61,15 +60,18 @@ private:
 
     // Runs `work` on the writer's connection in one transaction; false when it failed.
     bool write(const std::function<bool(Connection&)>& work);
-    void writeLoop();
+    void commitQueued(std::unique_lock<std::mutex>& lock);
+    bool storeOne(Pending& pending);
+
+    static constexpr size_t kMaxWritesPerCommit = 64;
 
     std::string _path;
-    std::unique_ptr<Connection> _writer;  // the writer thread's alone while it runs
-    std::thread _writerThread;
-    std::mutex _queueMutex;  // guards what follows
-    std::condition_variable _queued;
+    std::mutex _queueMutex;               // guards what follows
+    std::unique_ptr<Connection> _writer;  // used outside the lock by the one committing
     std::deque<Pending*> _queue;
-    bool _writing = false;  // writes are taken
+    bool _writing = false;     // writes are taken
+    bool _committing = false;  // a caller is committing
+    std::condition_variable _drained;
     std::mutex _readersMutex;
     std::vector<std::unique_ptr<Connection>> _idleReaders;
 };

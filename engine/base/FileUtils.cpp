@@ -310,6 +310,7 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
 }
 
 std::string FileUtils::keepAside(const std::string& fullPath) {
+    if (_keepAsideFails) return "";
     const std::string base = fullPath + ".bak";
     for (int n = 1; n < 100000; ++n) {
         std::string backup = n == 1 ? base : base + std::to_string(n);

@@ -67,6 +67,10 @@ public:
         _writesBeforeCrash = writesFirst;
     }
 
+    // Test hook: keeping a file aside fails from now on (as where the folder takes no new
+    // names), until called with false.
+    void simulateKeepAsideFailure(bool on) { _keepAsideFails = on; }
+
     // Fuzzing hook: writes stay atomic (temporary file, then rename) but are not flushed to
     // disk, which would make every write take milliseconds.
     void setSyncToDiskForFuzzing(bool on) { _syncToDisk = on; }
@@ -82,6 +86,7 @@ private:
     long _crashAfterBytes = -1;
     int _writesBeforeCrash = 0;
     bool _syncToDisk = true;
+    bool _keepAsideFails = false;
 };
 
 // Joins two path parts with exactly one "/".

@@ -133,6 +133,16 @@ TEST_F(SaveXmlTest, ARelativeWritableDirectoryKeepsTheSaveOverThreeStarts) {
     EXPECT_FALSE(std::filesystem::exists(work + "/data/com_zu_red.xml.bak"));
 }
 
+TEST_F(SaveXmlTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string broken = "<zu_red><dfsdsssfsdf>500</dfs";
+    writeFile(path(), broken);
+    engine::FileUtils::getInstance()->simulateKeepAsideFailure(true);
+    SaveXml* saves = store();
+    if (saves) EXPECT_FALSE(saves->setStringsForKeys({{"dfsdsssfsdf", "7"}}));
+    EXPECT_EQ(fileText(path()), broken);
+    EXPECT_FALSE(std::filesystem::exists(path() + ".bak"));
+}
+
 TEST_F(SaveXmlTest, AFileBrokenDuringTheRunIsKeptAsideOnTheNextWrite) {
     store()->setStringForKey("a", "1");
     writeFile(path(), "");  // emptied behind our back

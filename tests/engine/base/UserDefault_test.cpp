@@ -90,6 +90,17 @@ TEST_F(SettingsTest, DeletedKeysStayDeletedAfterARestart) {
 
 // An unreadable file (broken, or not a settings file at all) starts the store empty, but is kept
 // aside first under a name of its own, so the next flush writes over nothing it held.
+TEST_F(SettingsTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string broken = "<settings><entry key=";
+    const std::string path = settings()->filePath();
+    std::ofstream(path) << broken;
+    UserDefault::dropInstanceForTest();
+    FileUtils::getInstance()->simulateKeepAsideFailure(true);
+    settings()->setIntegerForKey("coins", 7);
+    EXPECT_FALSE(settings()->flush());
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(path), broken);
+}
+
 TEST_F(SettingsTest, AnUnreadableFileStartsEmptyAndIsKeptAsideBeforeTheNextFlush) {
     const std::vector<std::string> unreadable = {"<settings><entry key=", "<zu_red/>"};
     const std::string path = settings()->filePath();
