@@ -499,9 +499,9 @@ TEST_F(RendererTest, PicturesDecodeOnTheirFirstDrawUnlessAskedToDecodeAsTheyLoad
 struct ZoomCase {
     const char* name;
     float zoom;
-    Vec2 pivot;             // the layer's position, about which it zooms
-    bool anchored = false;  // placed by its middle rather than its bottom left
-    Vec2 boardShift;        // moves the board off part of the target
+    Vec2 pivot;                    // the layer's position, about which it zooms
+    bool anchored = false;         // placed by its middle rather than its bottom left
+    Vec2 boardShift = Vec2::ZERO;  // moves the board off part of the target
 };
 
 class ZoomedLayer : public RendererTest, public ::testing::WithParamInterface<ZoomCase> {
