@@ -188,6 +188,14 @@ bool enlargeBilinear(const PixelRows& from, const PixelRows& to, double step, do
 #endif
 }
 
+bool enlargesWithVectors() {
+#ifdef PC_ENLARGE_AVX2
+    return hasAvx2();
+#else
+    return false;
+#endif
+}
+
 bool enlargeBilinearPlain(const PixelRows& from, const PixelRows& to, double step, double offsetX,
                           double offsetY) {
     return enlarge(from, to, step, offsetX, offsetY, false);

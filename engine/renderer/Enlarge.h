@@ -20,6 +20,10 @@ struct PixelRows {
 bool enlargeBilinear(const PixelRows& from, const PixelRows& to, double step, double offsetX,
                      double offsetY);
 
+// Whether enlargeBilinear has the machine's vector instructions to work with; without them a
+// filtered fill of Cairo's own is the faster.
+bool enlargesWithVectors();
+
 // The same without the machine's vector instructions: the reference that the fast path must
 // match pixel for pixel.
 bool enlargeBilinearPlain(const PixelRows& from, const PixelRows& to, double step, double offsetX,

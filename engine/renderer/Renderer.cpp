@@ -338,10 +338,14 @@ bool Renderer::drawZoomedOverClear(Node* node, const DrawState& inner, const Zoo
     cairo_surface_flush(scratch);
     cairo_region_destroy(_uncleared);
     _uncleared = nullptr;
-    cairo_surface_flush(_surface);
-    enlargeBilinear(rowsOf(scratch), rowsOf(_surface), 1 / double(zoom), window.offsetX,
-                    window.offsetY);
-    cairo_surface_mark_dirty(_surface);
+    if (enlargesWithVectors()) {
+        cairo_surface_flush(_surface);
+        enlargeBilinear(rowsOf(scratch), rowsOf(_surface), 1 / double(zoom), window.offsetX,
+                        window.offsetY);
+        cairo_surface_mark_dirty(_surface);
+    } else {
+        paintEnlarged(scratch, window, zoom, true);
+    }
     cairo_surface_destroy(scratch);
     return true;
 }
@@ -362,9 +366,16 @@ bool Renderer::drawZoomedOver(Node* node, const DrawState& inner, const ZoomWind
     cairo_destroy(_cr);
     _cr = target;
     _clipDepth = clipDepth;
+    paintEnlarged(scratch, window, zoom, false);
+    cairo_surface_destroy(scratch);
+    return true;
+}
 
+void Renderer::paintEnlarged(cairo_surface_t* scratch, const ZoomWindow& window, float zoom,
+                             bool replace) {
     cairo_save(_cr);
     cairo_identity_matrix(_cr);
+    if (replace) cairo_set_operator(_cr, CAIRO_OPERATOR_SOURCE);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(scratch);
     cairo_matrix_t m;  // target pixels to the scratch's
     cairo_matrix_init(&m, 1 / zoom, 0, 0, 1 / zoom, window.offsetX, window.offsetY);
@@ -375,8 +386,6 @@ bool Renderer::drawZoomedOver(Node* node, const DrawState& inner, const ZoomWind
     cairo_paint(_cr);
     cairo_restore(_cr);
     cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(scratch);
-    return true;
 }
 
 void Renderer::applyTransform(const AffineTransform& t) {

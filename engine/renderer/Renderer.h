@@ -152,6 +152,10 @@ private:
                              float zoom);
     // The layer alone in a scratch picture, enlarged over what the target holds.
     bool drawZoomedOver(Node* node, const DrawState& inner, const ZoomWindow& window, float zoom);
+    // Cairo's filtered fill of the scratch picture enlarged over the target, or in place of
+    // what the target holds (`replace`).
+    void paintEnlarged(cairo_surface_t* scratch, const ZoomWindow& window, float zoom,
+                       bool replace);
     // Whether a picture about to be drawn with `t` (target pixels) overwrites its whole
     // rectangle; if so the rectangle leaves the pending clear.
     bool coversOpaquely(cairo_surface_t* pixels, const PictureRegion& region,
