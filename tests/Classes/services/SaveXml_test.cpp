@@ -137,8 +137,9 @@ TEST_F(SaveXmlTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenOver) {
     const std::string broken = "<zu_red><dfsdsssfsdf>500</dfs";
     writeFile(path(), broken);
     engine::FileUtils::getInstance()->simulateKeepAsideFailure(true);
-    SaveXml* saves = store();
-    if (saves) EXPECT_FALSE(saves->setStringsForKeys({{"dfsdsssfsdf", "7"}}));
+    if (SaveXml* saves = store()) {
+        EXPECT_FALSE(saves->setStringsForKeys({{"dfsdsssfsdf", "7"}}));
+    }
     EXPECT_EQ(fileText(path()), broken);
     EXPECT_FALSE(std::filesystem::exists(path() + ".bak"));
 }
