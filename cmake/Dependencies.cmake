@@ -10,6 +10,8 @@ find_package(pugixml CONFIG REQUIRED)
 pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
 pkg_check_modules(RAPIDJSON REQUIRED RapidJSON)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+# Tile layers packed with zlib or gzip: inflated whole, their unpacked size being known.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 # Drawing: Cairo image surfaces, text through Cairo's FreeType support.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft freetype2)
 # Unicode character properties (which characters a display name may keep).
@@ -25,7 +27,7 @@ find_package(JNI REQUIRED)
 add_library(pc_deps INTERFACE)
 target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
                                                    ${JNI_INCLUDE_DIRS})
-target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 pugixml::pugixml PkgConfig::JANSSON PkgConfig::ZSTD
+target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 pugixml::pugixml PkgConfig::JANSSON PkgConfig::ZSTD PkgConfig::DEFLATE
                                         PkgConfig::ICU                                         ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
                                         ${JAVA_JVM_LIBRARY} m)
 get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)

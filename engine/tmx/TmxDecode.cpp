@@ -1,9 +1,12 @@
 #include "engine/tmx/TmxDecode.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 #include <zstd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace engine {
 
@@ -16,6 +19,34 @@ inline bool isBlank(char c) {
 
 inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Eight bytes of the form "d,d,d,d," (four one-digit numbers, each followed by its comma), as
+// most of a level's tiles are written, read as four gids at once: true when they are, with the
+// gids written to `out`. The bytes are taken as a little-endian word, the first byte lowest.
+inline bool fourSingleDigits(const char* p, uint32_t* out) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOdd = 0xFF00FF00FF00FF00ull, kCommas = 0x2C002C002C002C00ull;
+    constexpr uint64_t kZeros = 0x0030003000300030ull, kEvenTop = 0x0080008000800080ull;
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((word & kOdd) != kCommas) return false;
+    // Each even byte less '0': a digit leaves 0-9. A byte below '0' borrows from the comma above
+    // it, which stops the borrow there. A value of 10 or more, or one that wrapped, shows in
+    // bit 7 of the value or of the value plus 118.
+    const uint64_t digits = word - kZeros;
+    const uint64_t even = digits & ~kOdd;
+    if (((even | (even + 0x0076007600760076ull)) & kEvenTop) != 0) return false;
+    out[0] = uint32_t(even & 0xFF);
+    out[1] = uint32_t((even >> 16) & 0xFF);
+    out[2] = uint32_t((even >> 32) & 0xFF);
+    out[3] = uint32_t((even >> 48) & 0xFF);
+    return true;
+#else
+    (void)p;
+    (void)out;
+    return false;
+#endif
 }
 
 // The value of each Base64 digit; -1 for a byte that is none.
@@ -88,32 +119,66 @@ bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector
     return status == Z_STREAM_END;
 }
 
+namespace {
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One decompressor per thread, kept for the next layer: it holds only tables, no stream state.
+libdeflate_decompressor* layerDecompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+// A gzip stream starts with these two bytes; a zlib stream cannot.
+bool isGzip(const std::vector<uint8_t>& packed) {
+    return packed.size() >= 2 && packed[0] == 0x1f && packed[1] == 0x8b;
+}
+
+}  // namespace
+
 bool inflateInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
                  size_t& produced) {
+    // The whole stream at once, into room of known size: a layer's bytes are known before it
+    // is unpacked, so no chunking is needed. As with a streaming inflate, bytes after the end of
+    // the (first) stream are left unread.
     produced = 0;
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        // In steps a uInt can count, for a capacity beyond it.
-        const size_t room = capacity - produced;
-        stream.next_out = out + produced;
-        stream.avail_out = static_cast<uInt>(std::min<size_t>(room, 1u << 30));
-        const uInt offered = stream.avail_out;
-        status = inflate(&stream, Z_NO_FLUSH);
-        produced += offered - stream.avail_out;
-        if (status == Z_OK && (produced == capacity || stream.avail_in == 0)) break;
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    libdeflate_decompressor* decompressor = layerDecompressor();
+    if (!decompressor) return false;
+    size_t consumed = 0, written = 0;
+    const libdeflate_result result =
+        isGzip(packed) ? libdeflate_gzip_decompress_ex(decompressor, packed.data(), packed.size(),
+                                                       out, capacity, &consumed, &written)
+                       : libdeflate_zlib_decompress_ex(decompressor, packed.data(), packed.size(),
+                                                       out, capacity, &consumed, &written);
+    if (result != LIBDEFLATE_SUCCESS) return false;
+    produced = written;
+    return true;
 }
+
+namespace {
+
+struct ZstdContextDeleter {
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
+
+// One context per thread, kept for the next layer: making one costs more than a small layer's
+// whole unpacking.
+ZSTD_DCtx* layerZstdContext() {
+    thread_local std::unique_ptr<ZSTD_DCtx, ZstdContextDeleter> context(ZSTD_createDCtx());
+    return context.get();
+}
+
+}  // namespace
 
 bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
                         size_t& produced) {
     produced = 0;
-    const size_t size = ZSTD_decompress(out, capacity, packed.data(), packed.size());
+    ZSTD_DCtx* context = layerZstdContext();
+    if (!context) return false;
+    const size_t size = ZSTD_decompressDCtx(context, out, capacity, packed.data(), packed.size());
     if (ZSTD_isError(size)) return false;
     produced = size;
     return true;
@@ -141,6 +206,10 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
     while (p < end && isBlank(*p)) ++p;
     while (p < end) {
         // Most tiles of a level are one digit followed by a comma and the next number.
+        while (end - p > 8 && isDigit(p[8]) && fourSingleDigits(p, next)) {
+            next += 4;
+            p += 8;
+        }
         while (end - p > 2 && isDigit(p[0]) && p[1] == ',' && isDigit(p[2])) {
             *next++ = uint32_t(p[0] - '0');
             p += 2;
