@@ -27,9 +27,23 @@ ValueVector pointList(const std::vector<Vec2>& points) {
 
 }  // namespace
 
+const Value* TmxProperties::find(std::string_view name) const {
+    for (const Entry& entry : _entries) {
+        if (entry.first == name) return &entry.second;
+    }
+    return nullptr;
+}
+
+Value& TmxProperties::operator[](std::string_view name) {
+    for (Entry& entry : _entries) {
+        if (entry.first == name) return entry.second;
+    }
+    if (_entries.empty()) _entries.reserve(4);  // room for what most objects carry, at once
+    return _entries.emplace_back(std::string(name), Value()).second;
+}
+
 const Value& TmxObject::getProperty(const std::string& propertyName) const {
-    auto own = properties.find(propertyName);
-    if (own != properties.end()) return own->second;
+    if (const Value* own = properties.find(propertyName)) return *own;
     return templateProperties ? valueAt(*templateProperties, propertyName) : Value::Null;
 }
 
@@ -73,7 +87,7 @@ ValueMap TmxObject::toValueMap() const {
     if (shape == Shape::POLYGON) putField(map, "points", pointList(points));
     if (shape == Shape::POLYLINE) putField(map, "polylinePoints", pointList(points));
     if (shape == Shape::TEXT) putField(map, "text", text);
-    map.insert(properties.begin(), properties.end());  // a field's name stays the field's
+    for (const auto& [name, value] : properties) map.emplace(name, value);  // fields stay fields
     if (templateProperties) map.insert(templateProperties->begin(), templateProperties->end());
     return map;
 }

@@ -1,12 +1,36 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Value.h"
 
 namespace engine {
+
+// An object's own custom properties, in the order the file first names them; a name given again
+// takes the later value. An object carries a handful: a name is found by a linear search, with
+// no hashing, and all of them live in one block.
+class TmxProperties {
+public:
+    using Entry = std::pair<std::string, Value>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    // The value under `name`, or null when there is none.
+    const Value* find(std::string_view name) const;
+    // The value under `name`, added as null when there is none.
+    Value& operator[](std::string_view name);
+
+    bool empty() const { return _entries.empty(); }
+    size_t size() const { return _entries.size(); }
+    const_iterator begin() const { return _entries.begin(); }
+    const_iterator end() const { return _entries.end(); }
+
+private:
+    std::vector<Entry> _entries;
+};
 
 // One object of a tile map's object group, its fields typed as the file gives them.
 //
@@ -33,7 +57,7 @@ struct TmxObject {
     bool flippedHorizontally = false, flippedVertically = false, flippedDiagonally = false;
     std::vector<Vec2> points;
     std::string text;
-    ValueMap properties;
+    TmxProperties properties;
     std::shared_ptr<const ValueMap> templateProperties;  // null without a template
 
     // A custom property, typed as in the file (a class-type property is a nested map of its

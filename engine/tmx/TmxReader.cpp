@@ -183,7 +183,8 @@ namespace {
 // is refused, so no file can run the reader out of stack.
 constexpr int kMaxNesting = 64;
 
-bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth);
+template <typename Properties>
+bool readPropertiesInto(xml_node owner, Properties& properties, int depth);
 
 bool typedValue(xml_node property, const char* type, const char* text, int depth, Value& out) {
     if (is(type, "int") || is(type, "object")) {
@@ -207,7 +208,8 @@ bool typedValue(xml_node property, const char* type, const char* text, int depth
 // The <properties> child of `owner`, typed, over what `properties` holds already; multi-line
 // text values live in the element's text, and a name given twice takes the later value. Each
 // property's attributes are read in one pass. False when class properties nest too deep.
-bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth) {
+template <typename Properties>
+bool readPropertiesInto(xml_node owner, Properties& properties, int depth) {
     if (depth > kMaxNesting) return false;
     xml_node list = childNamed(owner, "properties");
     if (!list) return true;
@@ -230,7 +232,8 @@ bool readPropertiesInto(xml_node owner, ValueMap& properties, int depth) {
 }
 
 // The properties of `owner`; logs and gives false for a file whose properties nest too deep.
-bool readProperties(xml_node owner, ValueMap& properties, const std::string& path) {
+template <typename Properties>
+bool readProperties(xml_node owner, Properties& properties, const std::string& path) {
     if (readPropertiesInto(owner, properties, 0)) return true;
     logError("tile map %s: properties nested deeper than %d levels are not supported", path.c_str(),
              kMaxNesting);
