@@ -14,6 +14,7 @@
 #include "engine/network/ScriptedHttpTransport.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
+#include "social/SocialSettings.h"
 
 namespace fuzz {
 
@@ -88,6 +89,11 @@ void runEmptyScene() {
     runningScene = engine::Scene::create();
     engine::Director::getInstance()->replaceScene(runningScene);
     engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
+}
+
+void pointSocialAtLoopback() {
+    SocialSettings::setForTest(
+        {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
 }
 
 }  // namespace fuzz

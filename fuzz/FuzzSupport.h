@@ -23,5 +23,8 @@ void answerEveryRequestWith(std::string_view body);
 void deliverReplies();
 // Makes the running scene an empty one (the screens under test are added to it).
 void runEmptyScene();
+// Points the score server, the connectivity probe and the picture base at a closed loopback
+// port; what is sent there is answered by the scripted transport only.
+void pointSocialAtLoopback();
 
 }  // namespace fuzz

@@ -24,8 +24,7 @@ int owner = 0;  // the screen that asked, registered for the whole run
 FacebookAgent* setUpAgent() {
     static FacebookAgent* agent = nullptr;
     if (agent) return agent;
-    SocialSettings::setForTest(
-        {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
+    fuzz::pointSocialAtLoopback();
     FacebookAgent::setInstanceForTest(new SignedInAgent());
     agent = FacebookAgent::getInstance();
     agent->init("4100000000000017", "fuzzsecret");

@@ -12,7 +12,6 @@
 #include "social/FacebookAgent.h"
 #include "social/FriendScoreNode.h"
 #include "social/ProtocolUser.h"
-#include "social/SocialSettings.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ void setUpScoreServer() {
     static bool done = false;
     if (done) return;
     done = true;
-    SocialSettings::setForTest(
-        {"http://127.0.0.1:9/getapi/", "http://127.0.0.1:9/probe", "http://127.0.0.1:9/p/"});
+    fuzz::pointSocialAtLoopback();
     KrUtils::setDeviceIdForTest("device_me");
     fuzz::runEmptyScene();
 }
