@@ -336,7 +336,9 @@ void SkeletonAnimation::applyEntry(SkeletonPose& pose, const TrackEntry* entry, 
         pose.apply(*_data, entry->getAnimation(), entry->getPoseTime());
         return;
     }
-    SkeletonPose to = pose;  // what lies under this track
+    _mixPoses.resize(kMaxMixDepth);  // at once: the deeper mixes below must not move it
+    SkeletonPose& to = _mixPoses[size_t(depth)];
+    to = pose;  // what lies under this track
     applyEntry(pose, from, depth + 1);
     to.apply(*_data, entry->getAnimation(), entry->getPoseTime());
     pose.mixTowards(to, entry->_mixTime / entry->_mixDuration);

@@ -156,6 +156,8 @@ private:
     TrackEventListener _onEvent;
     SkeletonPose _pose;                   // drawing's scratch, kept to spare allocations
     std::vector<AffineTransform> _world;  // likewise
+    // Mixing's scratch, one pose per depth of mix; copying into a kept pose reuses its room.
+    mutable std::vector<SkeletonPose> _mixPoses;
 };
 
 }  // namespace engine

@@ -21,28 +21,25 @@ float lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
-// The last key at or before `time`, or null before the first; `share` is then how far the
-// time has gone towards the next key, after that key's curve (0 at the last key).
+// The last key at or before `time`, or null before the first.
 template <typename Key>
-const Key* keyAt(const std::vector<Key>& keys, float time, float& share) {
+const Key* lastKeyAt(const std::vector<Key>& keys, float time) {
     auto after = std::upper_bound(keys.begin(), keys.end(), time,
                                   [](float t, const Key& k) { return t < k.time; });
-    share = 0;
-    if (after == keys.begin()) return nullptr;
-    const Key* key = &*(after - 1);
-    if (after != keys.end()) {
-        const float span = after->time - key->time;
-        share = span > 0 ? key->curve.progress((time - key->time) / span) : 1;
-    }
-    return key;
+    return after == keys.begin() ? nullptr : &*(after - 1);
 }
 
-const SkeletonAttachmentKey* attachmentAt(const std::vector<SkeletonAttachmentKey>& keys,
-                                          float time) {
-    auto after =
-        std::upper_bound(keys.begin(), keys.end(), time,
-                         [](float t, const SkeletonAttachmentKey& k) { return t < k.time; });
-    return after == keys.begin() ? nullptr : &*(after - 1);
+// As lastKeyAt; `share` is then how far the time has gone towards the next key, after that
+// key's curve (0 at the last key).
+template <typename Key>
+const Key* keyAt(const std::vector<Key>& keys, float time, float& share) {
+    share = 0;
+    const Key* key = lastKeyAt(keys, time);
+    if (!key || key == &keys.back()) return key;
+    const Key& next = *(key + 1);
+    const float span = next.time - key->time;
+    share = span > 0 ? key->curve.progress((time - key->time) / span) : 1;
+    return key;
 }
 
 void applyBone(const SkeletonBoneTimeline& timeline, const SkeletonBone& setup, float time,
@@ -75,7 +72,7 @@ void applyBone(const SkeletonBoneTimeline& timeline, const SkeletonBone& setup, 
 }
 
 void applySlot(const SkeletonSlotTimeline& timeline, float time, SkeletonSlotPose& slot) {
-    if (const SkeletonAttachmentKey* key = attachmentAt(timeline.attachments, time))
+    if (const SkeletonAttachmentKey* key = lastKeyAt(timeline.attachments, time))
         slot.attachment = &key->name;
     float share = 0;
     const SkeletonColorKey* key = keyAt(timeline.colors, time, share);

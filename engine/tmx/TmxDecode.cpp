@@ -1,7 +1,6 @@
 #include "engine/tmx/TmxDecode.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -93,32 +92,6 @@ bool decodeBase64(std::string_view text, std::vector<uint8_t>& out) {
     return padding <= 2 && bitCount < 6 && (bits & ((1u << bitCount) - 1)) == 0;
 }
 
-bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out) {
-    out.clear();
-    z_stream stream{};
-    // 15 + 32: the largest window, with the zlib or gzip header detected from the data.
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    uint8_t chunk[16384];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        size_t produced = sizeof chunk - stream.avail_out;
-        if (out.size() + produced > limit) {
-            status = Z_BUF_ERROR;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) break;  // truncated
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END;
-}
-
 namespace {
 
 struct DecompressorDeleter {
@@ -181,18 +154,6 @@ bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t
     const size_t size = ZSTD_decompressDCtx(context, out, capacity, packed.data(), packed.size());
     if (ZSTD_isError(size)) return false;
     produced = size;
-    return true;
-}
-
-bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out) {
-    // One byte more than allowed tells an oversized stream from one that fills the limit.
-    out.resize(limit + 1);
-    const size_t produced = ZSTD_decompress(out.data(), out.size(), packed.data(), packed.size());
-    if (ZSTD_isError(produced) || produced > limit) {
-        out.clear();
-        return false;
-    }
-    out.resize(produced);
     return true;
 }
 

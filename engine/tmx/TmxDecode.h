@@ -10,14 +10,10 @@ namespace engine {
 
 // Standard Base64; whitespace between characters (the editor wraps lines) is skipped.
 bool decodeBase64(std::string_view text, std::vector<uint8_t>& out);
-// A zlib or gzip stream (told apart by its header), inflated whole; false as soon as it would
-// grow past `limit` bytes, so a hostile stream cannot exhaust memory.
-bool inflateStream(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
-// A zstd stream (one frame or several), unpacked whole; false when it is corrupt or would grow
-// past `limit` bytes.
-bool decompressZstd(const std::vector<uint8_t>& packed, size_t limit, std::vector<uint8_t>& out);
-// The same two straight into `out`, which holds `capacity` bytes: false as well when the stream
-// would fill more than that; `produced` counts the bytes written.
+// A zlib or gzip stream (told apart by its header), or a zstd stream (one frame or several),
+// unpacked straight into `out`, which holds `capacity` bytes: false when the stream is corrupt
+// or would fill more than that, so a hostile stream cannot exhaust memory; `produced` counts the
+// bytes written.
 bool inflateInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
                  size_t& produced);
 bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,

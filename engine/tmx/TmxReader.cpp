@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 #include "engine/base/FileUtils.h"
@@ -288,13 +287,9 @@ std::string resolveAgainst(const std::string& baseDir, const std::string& name) 
 
 // The size a PNG's header gives, read without the rest of the file.
 bool readPictureSize(const std::string& picture, Size& size) {
-    const std::string full = FileUtils::getInstance()->fullPathForFilename(picture);
-    if (full.empty()) return false;
-    uint8_t header[24] = {};
-    std::ifstream in(full, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const Data header = FileUtils::getInstance()->getDataFromFile(picture, Image::PNG_HEADER_SIZE);
     int width = 0, height = 0;
-    if (!Image::readPngSize(header, sizeof header, width, height)) return false;
+    if (!Image::readPngSize(header.data(), header.size(), width, height)) return false;
     size = Size(float(width), float(height));
     return true;
 }

@@ -176,6 +176,22 @@ TEST_F(SkeletonPoseTest, AMixMovesFromTheReplacedPoseToTheNewOneOverItsTime) {
     EXPECT_PRED1(isRed, pixels::at(drawn().get(), 65, 55));
 }
 
+TEST_F(SkeletonPoseTest, AMixReplacedWithinItsTimeKeepsMixingUnderTheNextOne) {
+    figure->setMix("move", "still", 0.4f);
+    figure->setMix("still", "move", 0.4f);
+    play("move", 0.5f);
+    play("still", 0.2f);  // "move" at 0.7 (+14), half mixed out: +7
+    SkeletonPose pose;
+    figure->computePose(pose);
+    ASSERT_EQ(pose.bones.size(), 2u);
+    EXPECT_NEAR(pose.bones[1].x, 10 + 7, 0.05f);
+    // "still" is now a quarter from "move" at 0.8 (+4) and is itself a quarter mixed out into
+    // "move" from its start (+2): +3.5.
+    play("move", 0.1f);
+    figure->computePose(pose);
+    EXPECT_NEAR(pose.bones[1].x, 10 + 3.5f, 0.05f);
+}
+
 TEST_F(SkeletonPoseTest, CurvesShapeTheWayBetweenKeysAndRotationsTakeTheShortWay) {
     ASSERT_NE(figure->setAnimation(0, "ease", false), nullptr);
     SkeletonPose pose;
