@@ -27,7 +27,7 @@ find_package(JNI REQUIRED)
 add_library(pc_deps INTERFACE)
 target_include_directories(pc_deps SYSTEM INTERFACE ${CHIPMUNK_INCLUDE_DIR} ${RAPIDJSON_INCLUDE_DIRS}
                                                    ${JNI_INCLUDE_DIRS})
-target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 pugixml::pugixml PkgConfig::JANSSON PkgConfig::ZSTD PkgConfig::DEFLATE
+target_link_libraries(pc_deps INTERFACE ${CHIPMUNK_LIBRARY} tinyxml2::tinyxml2 pugixml::static PkgConfig::JANSSON PkgConfig::ZSTD PkgConfig::DEFLATE
                                         PkgConfig::ICU                                         ZLIB::ZLIB PNG::PNG CURL::libcurl PkgConfig::CAIRO Threads::Threads
                                         ${JAVA_JVM_LIBRARY} m)
 get_filename_component(PC_JVM_LIBRARY_DIR ${JAVA_JVM_LIBRARY} DIRECTORY)

@@ -2,6 +2,9 @@
 
 #include <libdeflate.h>
 #include <zstd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -157,22 +160,67 @@ bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t
     return true;
 }
 
-bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
+namespace {
+
+#ifdef __SSE2__
+// Sixteen bytes of the form "d,d,d,d,d,d,d,d," read as eight gids at once, as `fourSingleDigits`
+// does for eight bytes: true when they are, with the gids written to `out` and their bits added
+// to `digitBits`.
+inline bool eightSingleDigits(const char* p, uint32_t* out, __m128i& digitBits) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Less '0' at even bytes and less ',' at odd ones: a match leaves 0-9 and 0, which no byte
+    // above those limits does (unsigned).
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi16(0x2C30));
+    const __m128i limits = _mm_set1_epi16(0x0009);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(values, limits), limits)) != 0xFFFF)
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(values, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(values, zero));
+    digitBits = _mm_or_si128(digitBits, values);
+    return true;
+}
+
+uint32_t bitsOf(__m128i digitBits) {
+    alignas(16) uint8_t bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), digitBits);
+    uint32_t bits = 0;
+    for (uint8_t b : bytes) bits |= b;
+    return bits;
+}
+#endif
+
+}  // namespace
+
+bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out, uint32_t& highest) {
     // Each number takes a digit and all but the last a comma: the count is at most this. A
     // level's layer holds thousands of numbers, written straight into place.
     out.resize(text.size() / 2 + 1);
     uint32_t* next = out.data();
     const char* p = text.data();
     const char* const end = p + text.size();
+    // One-digit numbers only add their bits, which bound them; the others are compared.
+    uint32_t digitBits = 0, largest = 0;
+#ifdef __SSE2__
+    __m128i digitVector = _mm_setzero_si128();
+#endif
     while (p < end && isBlank(*p)) ++p;
     while (p < end) {
         // Most tiles of a level are one digit followed by a comma and the next number.
+#ifdef __SSE2__
+        while (end - p > 16 && isDigit(p[16]) && eightSingleDigits(p, next, digitVector)) {
+            next += 8;
+            p += 16;
+        }
+#endif
         while (end - p > 8 && isDigit(p[8]) && fourSingleDigits(p, next)) {
+            digitBits |= next[0] | next[1] | next[2] | next[3];
             next += 4;
             p += 8;
         }
         while (end - p > 2 && isDigit(p[0]) && p[1] == ',' && isDigit(p[2])) {
-            *next++ = uint32_t(p[0] - '0');
+            *next = uint32_t(p[0] - '0');
+            digitBits |= *next++;
             p += 2;
         }
         unsigned digit = unsigned(*p - '0');
@@ -183,6 +231,7 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
             if (value > 0xFFFFFFFFull) return false;
         } while (++p < end && (digit = unsigned(*p - '0')) <= 9);
         *next++ = uint32_t(value);
+        largest = std::max(largest, uint32_t(value) & ~kGidFlipBits);
         if (p < end && *p == ',') {
             ++p;
             if (p < end && isDigit(*p)) continue;  // the common case: no space after a comma
@@ -197,8 +246,17 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
             if (p == end) return false;
         }
     }
+#ifdef __SSE2__
+    digitBits |= bitsOf(digitVector);
+#endif
     out.resize(size_t(next - out.data()));
+    highest = std::max(largest, digitBits);
     return true;
+}
+
+bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out) {
+    uint32_t highest = 0;
+    return parseCsvGids(text, out, highest);
 }
 
 }  // namespace engine

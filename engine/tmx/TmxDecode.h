@@ -18,7 +18,12 @@ bool inflateInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capaci
                  size_t& produced);
 bool decompressZstdInto(const std::vector<uint8_t>& packed, uint8_t* out, size_t capacity,
                         size_t& produced);
-// Unsigned decimal numbers separated by commas and whitespace.
+// The flip bits a gid may carry in its top bits.
+constexpr uint32_t kGidFlipBits = 0xF0000000u;
+// Unsigned decimal numbers separated by commas and whitespace. `highest` is then at least the
+// largest gid with its flip bits masked (it may be above it, never below): a layer whose
+// tilesets hold every gid up to it needs no check tile by tile.
+bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out, uint32_t& highest);
 bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out);
 
 }  // namespace engine

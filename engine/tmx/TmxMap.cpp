@@ -15,8 +15,9 @@ TmxMap* TmxMap::create(const std::string& path) {
 
 bool TmxMap::init(const std::string& path) {
     if (!Node::init()) return false;
-    if (!TmxReader(*this, path).read()) return false;
-    checkGidsAgainstTilesets(path);
+    TmxReader reader(*this, path);
+    if (!reader.read()) return false;
+    checkGidsAgainstTilesets(path, reader.highestGids());
     return true;
 }
 
@@ -37,12 +38,8 @@ uint32_t heldWithoutGap(const std::vector<TmxTileset>& tilesets) {
     return uint32_t(std::min<long long>(held, 0xFFFFFFFFll));
 }
 
-// Whether every gid of the layer is at most `held`: the bits of all gids together answer most
-// layers in one cheap pass, the highest gid the others.
+// Whether every gid of the layer is at most `held`.
 bool allAtMost(const std::vector<uint32_t>& tiles, uint32_t held) {
-    uint32_t bits = 0;
-    for (uint32_t raw : tiles) bits |= raw;
-    if ((bits & ~TmxLayer::FLIP_MASK) <= held) return true;
     uint32_t highest = 0;
     for (uint32_t raw : tiles) highest = std::max(highest, raw & ~TmxLayer::FLIP_MASK);
     return highest <= held;
@@ -50,11 +47,14 @@ bool allAtMost(const std::vector<uint32_t>& tiles, uint32_t held) {
 
 }  // namespace
 
-void TmxMap::checkGidsAgainstTilesets(const std::string& path) const {
+void TmxMap::checkGidsAgainstTilesets(const std::string& path,
+                                      const std::vector<uint32_t>& highestGids) const {
     const uint32_t held = heldWithoutGap(_tilesets);
-    for (const TmxLayer* layer : _layers) {
-        // A layer whose every gid lies in the gapless run is fine without a lookup per tile.
-        if (allAtMost(layer->getTiles(), held)) continue;
+    for (size_t i = 0; i < _layers.size(); ++i) {
+        const TmxLayer* layer = _layers[i];
+        // A layer whose every gid lies in the gapless run is fine without a lookup per tile:
+        // reading it bounded its gids, which most layers' bound answers at once.
+        if (highestGids[i] <= held || allAtMost(layer->getTiles(), held)) continue;
         uint32_t last = 0;  // runs of one tile are common: check each run once
         for (uint32_t raw : layer->getTiles()) {
             const uint32_t gid = raw & ~TmxLayer::FLIP_MASK;

@@ -59,7 +59,9 @@ public:
 private:
     friend class TmxReader;  // fills the map as it reads the file
 
-    void checkGidsAgainstTilesets(const std::string& path) const;
+    // `highestGids` bounds each layer's gids, flip bits masked, as reading found them.
+    void checkGidsAgainstTilesets(const std::string& path,
+                                  const std::vector<uint32_t>& highestGids) const;
 
     Size _mapSize, _tileSize;
     ValueMap _properties;

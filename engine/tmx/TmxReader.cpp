@@ -75,23 +75,48 @@ xml_node firstElement(xml_node parent) {
     return nextElement(parent.first_child());
 }
 
+// A whole number of at most seven digits, with an optional minus, filling [begin, end): most
+// numbers of a map (places, sizes, points) are such, and read without the general parser. Seven
+// digits stay below 2^24, so the float holds them exactly.
+bool shortWholeNumber(const char* begin, const char* end, float& value) {
+    const bool negative = begin < end && *begin == '-';
+    const char* p = begin + (negative ? 1 : 0);
+    if (p == end || end - p > 7) return false;
+    uint32_t whole = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p - '0');
+        if (digit > 9) return false;
+        whole = whole * 10 + digit;
+    }
+    value = negative ? -float(whole) : float(whole);
+    return true;
+}
+
 // C-locale number text; 0 when the text does not start with a number. Maps hold thousands of
 // these, so no stream or string is built per number.
 float parseFloat(const char* begin, const char* end) {
-    while (begin < end && (*begin == ' ' || *begin == '+')) ++begin;
     float value = 0;
+    if (shortWholeNumber(begin, end, value)) return value;
+    while (begin < end && (*begin == ' ' || *begin == '+')) ++begin;
     if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
     return value;
 }
 
 float parseFloat(const char* text) {
-    // Most numbers of a map are short whole numbers (places and sizes): read without the
-    // general parser. Seven digits stay below 2^24, so the float holds them exactly.
-    uint32_t whole = 0;
+    const char* end = text;
+    while (*end && end - text < 9) ++end;  // a short number is known without a strlen
+    float value = 0;
+    if (*end == '\0' && shortWholeNumber(text, end, value)) return value;
+    return parseFloat(text, end + std::strlen(end));
+}
+
+// As strtol, with short digit strings read in place: ids and counts are such.
+long parseLong(const char* text) {
+    long value = 0;
     const char* p = text;
-    while (*p >= '0' && *p <= '9' && p - text < 7) whole = whole * 10 + uint32_t(*p++ - '0');
-    if (p != text && *p == '\0') return float(whole);
-    return parseFloat(text, text + std::strlen(text));
+    for (; *p >= '0' && *p <= '9' && p - text < 9; ++p) value = value * 10 + (*p - '0');
+    if (p != text && *p == '\0') return value;
+    return std::strtol(text, nullptr, 10);
 }
 
 float attributeFloat(xml_node element, const char* name) {
@@ -100,7 +125,7 @@ float attributeFloat(xml_node element, const char* name) {
 
 int attributeInt(xml_node element, const char* name, int fallback) {
     const char* text = attributeOrNull(element, name);
-    return text && *text ? int(std::strtol(text, nullptr, 10)) : fallback;
+    return text && *text ? int(parseLong(text)) : fallback;
 }
 
 // Gids as the file packs them: four bytes each, the lowest first.
@@ -117,6 +142,15 @@ void gidsFromBytes(const uint8_t* bytes, size_t size, std::vector<uint32_t>& gid
     gids.resize(size % 4 == 0 ? size / 4 : 0);
     if (!gids.empty()) std::memcpy(gids.data(), bytes, size);
     fromLittleEndian(gids);
+}
+
+static_assert(kGidFlipBits == TmxLayer::FLIP_MASK, "the decoders mask the layers' flip bits");
+
+// The bits of every gid together, flip bits masked: at least the highest of them.
+uint32_t bitsOfAll(const std::vector<uint32_t>& gids) {
+    uint32_t bits = 0;
+    for (uint32_t gid : gids) bits |= gid;
+    return bits & ~kGidFlipBits;
 }
 
 // A gid as the file writes it: unsigned decimal, flip bits in the top bits.
@@ -187,7 +221,7 @@ bool readPropertiesInto(xml_node owner, Properties& properties, int depth);
 
 bool typedValue(xml_node property, const char* type, const char* text, int depth, Value& out) {
     if (is(type, "int") || is(type, "object")) {
-        out = Value(int(std::strtol(text, nullptr, 10)));
+        out = Value(int(parseLong(text)));
     } else if (is(type, "float")) {
         out = Value(parseFloat(text));
     } else if (is(type, "bool")) {
@@ -448,10 +482,16 @@ bool TmxReader::refuseNesting() const {
 }
 
 void TmxReader::noteIgnored(xml_node element) {
-    for (const IgnoredAttribute& a : kIgnoredAttributes) {
-        const char* text = attributeOrNull(element, a.attribute);
-        // A tint is kept out whatever its colour; the others only when they change something.
-        if (text && (std::isnan(a.neutral) || parseFloat(text) != a.neutral)) _ignored |= a.feature;
+    for (xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        for (const IgnoredAttribute& a : kIgnoredAttributes) {
+            if (*name != *a.attribute || !is(name, a.attribute)) continue;
+            // A tint is kept out whatever its colour; the others only when they change something.
+            if (std::isnan(a.neutral) || parseFloat(attribute.value()) != a.neutral)
+                _ignored |= a.feature;
+            break;
+        }
     }
 }
 
@@ -596,8 +636,9 @@ bool TmxReader::readLayer(xml_node element) {
         return false;
     }
     std::vector<uint32_t> gids;
-    if (_infinite ? !readChunks(data, name, gids)
-                  : !readData(data, data, size_t(width) * size_t(height), name, gids)) {
+    uint32_t highest = 0;
+    if (_infinite ? !readChunks(data, name, gids, highest)
+                  : !readData(data, data, size_t(width) * size_t(height), name, gids, highest)) {
         return false;
     }
     ValueMap properties;
@@ -606,11 +647,12 @@ bool TmxReader::readLayer(xml_node element) {
     if (!layer) return false;
     _map.addChild(layer, int(_map._layers.size()));
     _map._layers.push_back(layer);
+    _highestGids.push_back(highest);
     return true;
 }
 
-bool TmxReader::readChunks(xml_node data, const std::string& layer,
-                           std::vector<uint32_t>& gids) const {
+bool TmxReader::readChunks(xml_node data, const std::string& layer, std::vector<uint32_t>& gids,
+                           uint32_t& highest) const {
     gids.assign(size_t(_grid.width) * size_t(_grid.height), 0);
     std::vector<uint32_t> chunk;
     for (xml_node c = childNamed(data, "chunk"); c; c = nextNamed(c, "chunk")) {
@@ -619,7 +661,9 @@ bool TmxReader::readChunks(xml_node data, const std::string& layer,
         const int top = attributeInt(c, "y", 0) - _grid.top;
         const int w = attributeInt(c, "width", 0), h = attributeInt(c, "height", 0);
         chunk.clear();
-        if (!readData(data, c, size_t(w) * size_t(h), layer, chunk)) return false;
+        uint32_t chunkHighest = 0;
+        if (!readData(data, c, size_t(w) * size_t(h), layer, chunk, chunkHighest)) return false;
+        highest = std::max(highest, chunkHighest);
         for (int row = 0; row < h; ++row) {
             std::copy_n(chunk.begin() + long(row) * w, w,
                         gids.begin() + (long(top + row) * _grid.width + left));
@@ -629,7 +673,7 @@ bool TmxReader::readChunks(xml_node data, const std::string& layer,
 }
 
 bool TmxReader::readData(xml_node data, xml_node holder, size_t count, const std::string& layer,
-                         std::vector<uint32_t>& gids) const {
+                         std::vector<uint32_t>& gids, uint32_t& highest) const {
     const char* encoding = attributeText(data, "encoding");
     const std::string compression = attributeText(data, "compression");
     const char* text = holder.child_value();
@@ -643,7 +687,7 @@ bool TmxReader::readData(xml_node data, xml_node holder, size_t count, const std
             gids.push_back(parseGid(attributeText(t, "gid")));
         }
     } else if (is(encoding, "csv")) {
-        if (!parseCsvGids(text, gids)) {
+        if (!parseCsvGids(text, gids, highest)) {
             logError("tile map %s: layer %s has unreadable CSV data", _path.c_str(), layer.c_str());
             return false;
         }
@@ -669,6 +713,7 @@ bool TmxReader::readData(xml_node data, xml_node holder, size_t count, const std
                  layer.c_str(), gids.size(), count);
         return false;
     }
+    if (!is(encoding, "csv")) highest = bitsOfAll(gids);
     return true;
 }
 
@@ -774,7 +819,7 @@ bool TmxReader::readObject(xml_node element, TmxObject& object) {
     }
     auto number = [](const char* text) { return text ? parseFloat(text) : 0.0f; };
     const char* type = own.type ? own.type : own.className;
-    object.id = own.id ? int(std::strtol(own.id, nullptr, 10)) : 0;
+    object.id = own.id ? int(parseLong(own.id)) : 0;
     if (own.name) object.name = own.name;
     if (type) object.type = type;
     object.height = number(own.height);

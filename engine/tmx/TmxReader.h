@@ -25,6 +25,8 @@ public:
     ~TmxReader();
 
     bool read();
+    // For each layer read, in the map's order: at least its highest gid, flip bits masked.
+    const std::vector<uint32_t>& highestGids() const { return _highestGids; }
 
     // What the map's file holds but the map does not keep; each is logged as one warning per map,
     // after a successful read, and the map still plays.
@@ -58,10 +60,10 @@ private:
     bool findChunkGrid(pugi::xml_node parent, bool& found, int bounds[4], int depth) const;
     bool readChildren(pugi::xml_node parent, int depth);
     bool readLayer(pugi::xml_node element);
-    bool readChunks(pugi::xml_node data, const std::string& layer,
-                    std::vector<uint32_t>& gids) const;
+    bool readChunks(pugi::xml_node data, const std::string& layer, std::vector<uint32_t>& gids,
+                    uint32_t& highest) const;
     bool readData(pugi::xml_node data, pugi::xml_node holder, size_t count,
-                  const std::string& layer, std::vector<uint32_t>& gids) const;
+                  const std::string& layer, std::vector<uint32_t>& gids, uint32_t& highest) const;
     bool unpackGids(const std::vector<uint8_t>& packed, const std::string& compression,
                     size_t count, const std::string& layer, std::vector<uint32_t>& gids) const;
     bool readObjectGroup(pugi::xml_node element);
@@ -79,6 +81,7 @@ private:
     Grid _grid;            // the tiles' grid; only an infinite map starts it off (0, 0)
     bool _infinite = false;
     unsigned _ignored = 0;                                        // Ignored bits met so far
+    std::vector<uint32_t> _highestGids;                           // see highestGids()
     std::map<std::string, std::unique_ptr<Template>> _templates;  // by resolved path
     // By the name objects give, pointing into the map's document, which outlives the reading.
     std::unordered_map<std::string_view, const Template*> _templatesBySource;

@@ -281,6 +281,38 @@ TEST_F(TmxMapTest, ATileNoTilesetHoldsIsLoggedOncePerLayer) {
     EXPECT_FALSE(log.contains("layer b"));
 }
 
+// A layer of 40 held tiles (1 and 2 of four) with one stray among them, at each place of the
+// runs read several at a time, written as CSV or as <tile> elements.
+TEST_F(TmxMapTest, AStrayTileAmongLongRunsIsLoggedWhereverItStands) {
+    for (const char* stray : {"5", "12", "2147483653"}) {  // the last: gid 5, flipped
+        for (int place : {0, 1, 7, 8, 15, 16, 23, 38, 39}) {
+            std::string csv, tiles;
+            for (int i = 0; i < 40; ++i) {
+                const std::string gid = i == place ? stray : std::to_string(i % 3 ? 1 : 2);
+                csv += (i ? "," : "") + gid;
+                tiles += "<tile gid=\"" + gid + "\"/>";
+            }
+            std::string path = writeMap(
+                "stray_run.tmx",
+                "<map width=\"40\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" "
+                "tilecount=\"4\" columns=\"4\"><image source=\"t.png\" width=\"32\" "
+                "height=\"8\"/></tileset>"
+                "<layer name=\"csv\"><data encoding=\"csv\">\n" + csv + "\n</data></layer>"
+                "<layer name=\"xml\"><data>" + tiles + "</data></layer></map>");
+            LogCapture log;
+            ASSERT_NE(TmxMap::create(path), nullptr);
+            const std::string plain = std::string(stray) == "12" ? "12" : "5";
+            for (const char* layer : {"csv", "xml"}) {
+                EXPECT_TRUE(log.contains(std::string("layer ") + layer + " uses gid " + plain +
+                                         ", which no tileset holds"))
+                    << stray << " at " << place << "\n"
+                    << log.text();
+            }
+        }
+    }
+}
+
 TEST_F(TmxMapTest, TilesetsInARowOrWithAGapBetweenThemHoldExactlyTheirGids) {
     // Gids 1 and 2, then 3 and 4 right after them, then 7 and 8 past a gap.
     const std::string tilesets =
