@@ -46,7 +46,39 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"0,0,0,0,\n0,0,0,0,0", std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0}},
         CsvCase{"1,2,3,4,", std::nullopt}, CsvCase{"1,2,3,4,,5", std::nullopt},
         CsvCase{"1,2,:,4,5,6", std::nullopt}, CsvCase{"1,/,3,4,5,6", std::nullopt},
-        CsvCase{"1,2,3,\xb0,5,6", std::nullopt}, CsvCase{"1,2,3,4;5,6,7", std::nullopt}));
+        CsvCase{"1,2,3,\xb0,5,6", std::nullopt}, CsvCase{"1,2,3,4;5,6,7", std::nullopt},
+        // Runs long enough to be read eight at a time.
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,7",
+                std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7}},
+        CsvCase{"0,0,0,0,0,0,0,10,0,0,0,0,0,0,0,0,0,0",
+                std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        CsvCase{"1,2,3,4,5,6,7,8,\n9,0,1,2,3,4,5,6,7",
+                std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7}},
+        CsvCase{"1,2,3,4,5,6,7,8,,9,0,1,2,3,4,5,6", std::nullopt},
+        CsvCase{"1,2,3,4,5,6,7,\xb8,9,0,1,2,3,4,5,6", std::nullopt},
+        CsvCase{"1,2,3,4,5,6,7;8,9,0,1,2,3,4,5,6", std::nullopt},
+        CsvCase{"1,2,3,4,5,6,7.8,9,0,1,2,3,4,5,6", std::nullopt},
+        CsvCase{"1,2,3,:,5,6,7,8,9,0,1,2,3,4,5,6", std::nullopt},
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,", std::nullopt}));
+
+TEST(CsvGidsHighest, BoundsTheLargestGidWithItsFlipBitsMasked) {
+    struct Case {
+        const char* text;
+        uint32_t atLeast, below;
+    } cases[] = {
+        {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", 0, 1},
+        {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,1,1", 9, 16},
+        {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,20", 20, 21},
+        {"2147483669,1", 21, 22},  // gid 21, flipped
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> gids;
+        uint32_t highest = 12345;
+        ASSERT_TRUE(parseCsvGids(c.text, gids, highest)) << c.text;
+        EXPECT_GE(highest, c.atLeast) << c.text;
+        EXPECT_LT(highest, c.below) << c.text;
+    }
+}
 
 struct InflateCase {
     const char* label;

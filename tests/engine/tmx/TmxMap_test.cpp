@@ -292,14 +292,17 @@ TEST_F(TmxMapTest, AStrayTileAmongLongRunsIsLoggedWhereverItStands) {
                 csv += (i ? "," : "") + gid;
                 tiles += "<tile gid=\"" + gid + "\"/>";
             }
-            std::string path = writeMap(
-                "stray_run.tmx",
-                "<map width=\"40\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
-                "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" "
-                "tilecount=\"4\" columns=\"4\"><image source=\"t.png\" width=\"32\" "
-                "height=\"8\"/></tileset>"
-                "<layer name=\"csv\"><data encoding=\"csv\">\n" + csv + "\n</data></layer>"
-                "<layer name=\"xml\"><data>" + tiles + "</data></layer></map>");
+            std::string path =
+                writeMap("stray_run.tmx",
+                         "<map width=\"40\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                         "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\" "
+                         "tilecount=\"4\" columns=\"4\"><image source=\"t.png\" width=\"32\" "
+                         "height=\"8\"/></tileset>"
+                         "<layer name=\"csv\"><data encoding=\"csv\">\n" +
+                             csv +
+                             "\n</data></layer>"
+                             "<layer name=\"xml\"><data>" +
+                             tiles + "</data></layer></map>");
             LogCapture log;
             ASSERT_NE(TmxMap::create(path), nullptr);
             const std::string plain = std::string(stray) == "12" ? "12" : "5";
