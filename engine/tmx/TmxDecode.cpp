@@ -3,7 +3,7 @@
 #include <libdeflate.h>
 #include <zstd.h>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -188,6 +188,40 @@ uint32_t bitsOf(__m128i digitBits) {
     for (uint8_t b : bytes) bits |= b;
     return bits;
 }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define PC_CSV_AVX2 1
+// Runs of "d," read sixteen at a time, as `eightSingleDigits` reads eight, for as long as they
+// last: where the run ends, `p` is given back with the gids written through `next` and their
+// bits added to `digitBits`.
+__attribute__((target("avx2"))) const char* sixteenSingleDigits(const char* p, const char* end,
+                                                                uint32_t*& next,
+                                                                __m128i& digitBits) {
+    const __m256i offsets = _mm256_set1_epi16(0x2C30), limits = _mm256_set1_epi16(0x0009);
+    __m256i bits = _mm256_setzero_si256();
+    while (end - p > 32 && isDigit(p[32])) {
+        const __m256i values =
+            _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), offsets);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(values, limits), limits)) != -1)
+            break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(next),
+                            _mm256_cvtepu16_epi32(_mm256_castsi256_si128(values)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(next + 8),
+                            _mm256_cvtepu16_epi32(_mm256_extracti128_si256(values, 1)));
+        bits = _mm256_or_si256(bits, values);
+        next += 16;
+        p += 32;
+    }
+    digitBits = _mm_or_si128(
+        digitBits, _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1)));
+    return p;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 #endif
 
 }  // namespace
@@ -203,11 +237,17 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out, uint32_t& h
     uint32_t digitBits = 0, largest = 0;
 #ifdef __SSE2__
     __m128i digitVector = _mm_setzero_si128();
+#ifdef PC_CSV_AVX2
+    const bool avx2 = hasAvx2();
+#endif
 #endif
     while (p < end && isBlank(*p)) ++p;
     while (p < end) {
         // Most tiles of a level are one digit followed by a comma and the next number.
 #ifdef __SSE2__
+#ifdef PC_CSV_AVX2
+        if (avx2) p = sixteenSingleDigits(p, end, next, digitVector);
+#endif
         while (end - p > 16 && isDigit(p[16]) && eightSingleDigits(p, next, digitVector)) {
             next += 8;
             p += 16;

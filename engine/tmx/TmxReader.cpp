@@ -172,28 +172,27 @@ struct TmxReader::ObjectAttributes {
     const char *rotation = nullptr, *gid = nullptr, *templateFile = nullptr;
 
     explicit ObjectAttributes(xml_node element) {
-        using Field = const char* ObjectAttributes::*;
-        static const std::pair<const char*, Field> kFields[] = {
-            {"x", &ObjectAttributes::x},
-            {"y", &ObjectAttributes::y},
-            {"id", &ObjectAttributes::id},
-            {"name", &ObjectAttributes::name},
-            {"width", &ObjectAttributes::width},
-            {"height", &ObjectAttributes::height},
-            {"gid", &ObjectAttributes::gid},
-            {"type", &ObjectAttributes::type},
-            {"class", &ObjectAttributes::className},
-            {"rotation", &ObjectAttributes::rotation},
-            {"template", &ObjectAttributes::templateFile}};
         for (xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            const char* attribute = a.name();
-            for (const auto& [name, field] : kFields) {
-                // The first letter tells most names apart without a call.
-                if (*attribute == *name && is(attribute, name)) {
-                    this->*field = a.value();
-                    break;
-                }
-            }
+            if (const char** field = fieldNamed(a.name())) *field = a.value();
+        }
+    }
+    // The field an attribute fills; null for one the object does not keep. Objects come by the
+    // hundred with a dozen attributes each: the first letter picks the one name to compare.
+    const char** fieldNamed(const char* attribute) {
+        switch (*attribute) {
+            case 'x': return attribute[1] ? nullptr : &x;
+            case 'y': return attribute[1] ? nullptr : &y;
+            case 'i': return is(attribute, "id") ? &id : nullptr;
+            case 'n': return is(attribute, "name") ? &name : nullptr;
+            case 'w': return is(attribute, "width") ? &width : nullptr;
+            case 'h': return is(attribute, "height") ? &height : nullptr;
+            case 'g': return is(attribute, "gid") ? &gid : nullptr;
+            case 'c': return is(attribute, "class") ? &className : nullptr;
+            case 'r': return is(attribute, "rotation") ? &rotation : nullptr;
+            case 't':
+                if (is(attribute, "type")) return &type;
+                return is(attribute, "template") ? &templateFile : nullptr;
+            default: return nullptr;
         }
     }
     // What the object leaves out comes from its template; a gid only with the template's
@@ -277,6 +276,7 @@ bool readProperties(xml_node owner, Properties& properties, const std::string& p
 std::vector<Vec2> readPoints(const char* text) {
     std::vector<Vec2> points;
     const char* end = text + std::strlen(text);
+    points.reserve(size_t(std::count(text, end, ' ')) + 1);  // pairs are one space apart
     const char* p = text;
     auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
     while (p < end) {

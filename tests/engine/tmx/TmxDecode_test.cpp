@@ -59,6 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"1,2,3,4,5,6,7;8,9,0,1,2,3,4,5,6", std::nullopt},
         CsvCase{"1,2,3,4,5,6,7.8,9,0,1,2,3,4,5,6", std::nullopt},
         CsvCase{"1,2,3,:,5,6,7,8,9,0,1,2,3,4,5,6", std::nullopt},
+        // Runs long enough to be read sixteen at a time, broken in their second half.
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,7,8,9,0,1,2",
+                std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1,
+                                      2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2}},
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,33,4,5,6,7,8,9,0,1,2",
+                std::vector<uint32_t>{1, 2,  3, 4, 5, 6, 7, 8, 9, 0, 1,
+                                      2, 33, 4, 5, 6, 7, 8, 9, 0, 1, 2}},
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,:,4,5,6,7,8,9,0,1,2", std::nullopt},
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4.5,6,7,8,9,0,1,2", std::nullopt},
+        CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,7,8,9,0,1,2,", std::nullopt},
         CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,", std::nullopt}));
 
 TEST(CsvGidsHighest, BoundsTheLargestGidWithItsFlipBitsMasked) {
