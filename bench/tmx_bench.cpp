@@ -2,10 +2,12 @@
 // file, in one run: by pugixml, the parser the loader reads with, and by tinyxml2. The maps have
 // 200 objects and the layers as CSV, Base64 + zlib, Base64 + zstd and plain <tile> elements; or
 // 200 and 2,000 objects placed from templates; two shipped levels stand beside them (the first
-// and the last, the largest). At the end a table gives, per map, the load's
-// time over each parse's (medians when --benchmark_repetitions is given); a load is at most
-// twice its own parser's parse. Any other map can be timed too: give its path in PC_TMX_MAP or
-// as --tmx_map=PATH (the argument is taken out before the benchmark library reads the rest).
+// and the last, the largest). At the end a table gives, per map, the load's time over each
+// parse's (medians when --benchmark_repetitions is given), the aim being a load at most twice its
+// own parser's parse; and, as "visit/pugixml", the parse with one look at every element and
+// attribute over the parse alone, a floor no reader through pugixml's interface goes below. Any
+// other map can be timed too: give its path in PC_TMX_MAP or as --tmx_map=PATH (the argument is
+// taken out before the benchmark library reads the rest).
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 #include <zlib.h>
@@ -240,6 +242,35 @@ void pugixmlParse(benchmark::State& state, const std::string& path) {
     }
 }
 
+// Every element's name and every attribute's name and first value byte, as any reader of the
+// whole document must see them at least once.
+size_t visitAll(pugi::xml_node parent) {
+    size_t seen = 0;
+    for (pugi::xml_node node = parent.first_child(); node; node = node.next_sibling()) {
+        seen += size_t(node.name()[0]);
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            seen += size_t(a.name()[0]) + size_t(a.value()[0]);
+        seen += visitAll(node);
+    }
+    return seen;
+}
+
+// What no reader through pugixml's interface can go below: the parse of `pugixmlParse` and one
+// visit of every element and attribute, with no value converted or kept.
+void pugixmlParseAndVisit(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        auto document = std::make_unique<pugi::xml_document>();
+        if (!document->load_file(path.c_str())) {
+            state.SkipWithError("the map is not XML");
+            break;
+        }
+        benchmark::DoNotOptimize(visitAll(*document));
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
 // tinyxml2 reading and parsing the same file, and nothing else.
 void rawParse(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
@@ -261,6 +292,10 @@ void registerPair(const std::string& name, const std::string& path) {
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_TmxPugixmlParse/" + name).c_str(),
                                  [path](benchmark::State& state) { pugixmlParse(state, path); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(
+        ("BM_TmxPugixmlVisit/" + name).c_str(),
+        [path](benchmark::State& state) { pugixmlParseAndVisit(state, path); })
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_TmxRawParse/" + name).c_str(), [path](
                                                                          benchmark::State& state) {
@@ -285,16 +320,17 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-16s %14s %14s\n", "map", "load/pugixml", "load/tinyxml2");
+        std::printf("\n%-16s %14s %14s %14s\n", "map", "load/pugixml", "load/tinyxml2",
+                    "visit/pugixml");
         for (const auto& [map, times] : _seconds) {
-            auto ratio = [&times = times](const char* parse) {
-                auto load = times.find("BM_TmxLoad"), floor = times.find(parse);
+            auto ratio = [&times = times](const char* parse, const char* over = "BM_TmxLoad") {
+                auto load = times.find(over), floor = times.find(parse);
                 return load == times.end() || floor == times.end() || floor->second <= 0
                            ? -1.0
                            : load->second / floor->second;
             };
-            std::printf("%-16s %14.2f %14.2f\n", map.c_str(), ratio("BM_TmxPugixmlParse"),
-                        ratio("BM_TmxRawParse"));
+            std::printf("%-16s %14.2f %14.2f %14.2f\n", map.c_str(), ratio("BM_TmxPugixmlParse"),
+                        ratio("BM_TmxRawParse"), ratio("BM_TmxPugixmlParse", "BM_TmxPugixmlVisit"));
         }
     }
 
