@@ -59,6 +59,15 @@ void setStringAndFlush(const std::string& key, const std::string& value) {
     store()->flush();
 }
 
+std::string levelListText(const std::vector<int>& levels) {
+    std::string text = "[";
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (i > 0) text += ",";
+        text += std::to_string(levels[i]);
+    }
+    return text + "]";
+}
+
 std::string levelKey(const char* prefix, int level) {
     return prefix + std::to_string(level);
 }
@@ -273,12 +282,7 @@ std::vector<int> UserData::readLevelList(const std::string& key) {
 }
 
 void UserData::writeLevelList(const std::string& key, const std::vector<int>& levels) {
-    std::string text = "[";
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (i > 0) text += ",";
-        text += std::to_string(levels[i]);
-    }
-    setStringAndFlush(key, text + "]");
+    setStringAndFlush(key, levelListText(levels));
 }
 
 std::vector<int> UserData::getLevelSentToServerFail() {
@@ -316,15 +320,16 @@ void UserData::saveDataGameToServer() {
     std::string playerId = facebook->isLoggedIn() ? facebook->getUserID() : KrUtils::getDeviceId();
     if (playerId.empty()) return;
 
-    // The level is stored as in flight before it leaves the queue, and the rest of the queue is
-    // written in one go: a game killed between any two writes still has every level somewhere.
+    // The level joins the in-flight list and leaves the queue in one write of the store, the
+    // rest of the queue kept as it was: a game killed at any moment has every level somewhere.
     int level = levels.front();
     if (_uploadsInFlight[level]++ == 0) {
         std::vector<int> inFlight = readLevelList(kUploadsInFlight);
         inFlight.push_back(level);
-        writeLevelList(kUploadsInFlight, inFlight);
+        store()->setStringForKey(kUploadsInFlight, levelListText(inFlight));
     }
-    writeLevelList(kUploadQueue, std::vector<int>(levels.begin() + 1, levels.end()));
+    setStringAndFlush(kUploadQueue,
+                      levelListText(std::vector<int>(levels.begin() + 1, levels.end())));
 
     ProtocolUser* server = ProtocolUser::getInstance();
     ProtocolUser::Fields game{{SharedKeys::level, toStr(level)},

@@ -146,6 +146,9 @@ std::string UserDefault::getStringForKey(const std::string& key,
 }
 
 void UserDefault::set(const std::string& key, const char* type, std::string text) {
+    // A value that is already stored as it is changes nothing: the next flush need not write.
+    const Entry* stored = find(key);
+    if (stored && stored->type == type && stored->text == text) return;
     _values[key] = Entry{type, std::move(text)};
     _dirty = true;
 }

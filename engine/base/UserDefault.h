@@ -8,9 +8,10 @@ namespace engine {
 // writable directory. Keys are stored as attribute values (some begin with a digit, so they can
 // never be element names); a text XML would not keep as it is (blanks only, control characters)
 // is stored as hexadecimal bytes under encoding="hex". `flush` writes the file atomically; values
-// set without a flush are written when the process ends normally. A file that cannot be read is
-// kept aside under a backup name of its own (".bak", ".bak2", ...) before the store starts empty,
-// so the first flush never writes over what it held.
+// set without a flush are written when the process ends normally. Setting a key to the value and
+// type it already holds changes nothing, so a flush after it has nothing to write. A file that
+// cannot be read is kept aside under a backup name of its own (".bak", ".bak2", ...) before the
+// store starts empty, so the first flush never writes over what it held.
 class UserDefault {
 public:
     static UserDefault* getInstance();

@@ -165,6 +165,20 @@ TEST_F(UserDataUploadTest, WithoutAServerConnectionTheUploadFailsInALaterFrame) 
     EXPECT_EQ(queueText(), "[7,3]");
 }
 
+TEST_F(UserDataUploadTest, AnUploadMovesItsLevelOutOfTheQueueInOneWrite) {
+    signIn();
+    setQueueText("[3,7]");
+    ASSERT_TRUE(engine::UserDefault::getInstance()->flush());
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(0, 1);  // one write reaches the disk
+    user()->saveDataGameToServer();
+    engine::FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+    engine::UserDefault::dropInstanceForTest();
+    EXPECT_EQ(queueText(), "[7]");
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey(
+                  "deentTtMsnerfsgetoSveeLerFdfSending", "[]"),
+              "[3]");
+}
+
 // The game killed while an upload starts, after each of the settings writes it makes: every
 // queued level is still there in the next run, queued or in flight.
 class UserDataUploadCrash : public UserDataUploadTest, public ::testing::WithParamInterface<int> {};

@@ -78,6 +78,33 @@ TEST_F(SettingsTest, ACrashDuringAWriteKeepsTheOldFileWhole) {
     EXPECT_EQ(settings()->getIntegerForKey("coins"), 120);
 }
 
+// Every write fails while the crash is armed, so a flush that succeeds wrote nothing.
+TEST_F(SettingsTest, SettingTheStoredValueAgainWritesNothing) {
+    auto setAll = [] {
+        settings()->setBoolForKey("sound on", true);
+        settings()->setIntegerForKey("1_star", 3);
+        settings()->setFloatForKey("volume", 0.5f);
+        settings()->setDoubleForKey("day", 12.25);
+        settings()->setStringForKey("name", "Ann");
+    };
+    setAll();
+    ASSERT_TRUE(settings()->flush());
+
+    FileUtils::getInstance()->simulateCrashDuringWrite(0);
+    setAll();
+    EXPECT_TRUE(settings()->flush());
+    settings()->setStringForKey("1_star", "3");  // the same text as another type is a change
+    EXPECT_FALSE(settings()->flush());
+    FileUtils::getInstance()->simulateCrashDuringWrite(-1);
+
+    // The value whose write failed is written by the next flush, even when set again unchanged.
+    settings()->setStringForKey("1_star", "3");
+    EXPECT_TRUE(settings()->flush());
+    UserDefault::dropInstanceForTest();
+    EXPECT_EQ(settings()->getStringForKey("1_star"), "3");
+    EXPECT_EQ(settings()->getStringForKey("name"), "Ann");
+}
+
 TEST_F(SettingsTest, DeletedKeysStayDeletedAfterARestart) {
     settings()->setIntegerForKey("a", 1);
     settings()->setIntegerForKey("b", 2);
