@@ -244,24 +244,33 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out, uint32_t& h
     while (p < end && isBlank(*p)) ++p;
     while (p < end) {
         // Most tiles of a level are one digit followed by a comma and the next number.
+        if (end - p > 2 && p[1] == ',') {
 #ifdef __SSE2__
 #ifdef PC_CSV_AVX2
-        if (avx2) p = sixteenSingleDigits(p, end, next, digitVector);
+            if (avx2) p = sixteenSingleDigits(p, end, next, digitVector);
 #endif
-        while (end - p > 16 && isDigit(p[16]) && eightSingleDigits(p, next, digitVector)) {
-            next += 8;
-            p += 16;
-        }
+            while (end - p > 16 && isDigit(p[16]) && eightSingleDigits(p, next, digitVector)) {
+                next += 8;
+                p += 16;
+            }
 #endif
-        while (end - p > 8 && isDigit(p[8]) && fourSingleDigits(p, next)) {
-            digitBits |= next[0] | next[1] | next[2] | next[3];
-            next += 4;
-            p += 8;
+            while (end - p > 8 && isDigit(p[8]) && fourSingleDigits(p, next)) {
+                digitBits |= next[0] | next[1] | next[2] | next[3];
+                next += 4;
+                p += 8;
+            }
+            while (end - p > 2 && isDigit(p[0]) && p[1] == ',' && isDigit(p[2])) {
+                *next = uint32_t(p[0] - '0');
+                digitBits |= *next++;
+                p += 2;
+            }
         }
-        while (end - p > 2 && isDigit(p[0]) && p[1] == ',' && isDigit(p[2])) {
-            *next = uint32_t(p[0] - '0');
-            digitBits |= *next++;
-            p += 2;
+        // Then the two-digit ones, as the ground of a level often is.
+        while (end - p > 3 && isDigit(p[0]) && isDigit(p[1]) && p[2] == ',' && isDigit(p[3])) {
+            const uint32_t value = uint32_t(p[0] - '0') * 10 + uint32_t(p[1] - '0');
+            *next++ = value;
+            largest = std::max(largest, value);
+            p += 3;
         }
         unsigned digit = unsigned(*p - '0');
         if (digit > 9) return false;

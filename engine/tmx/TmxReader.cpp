@@ -180,19 +180,29 @@ struct TmxReader::ObjectAttributes {
     // hundred with a dozen attributes each: the first letter picks the one name to compare.
     const char** fieldNamed(const char* attribute) {
         switch (*attribute) {
-            case 'x': return attribute[1] ? nullptr : &x;
-            case 'y': return attribute[1] ? nullptr : &y;
-            case 'i': return is(attribute, "id") ? &id : nullptr;
-            case 'n': return is(attribute, "name") ? &name : nullptr;
-            case 'w': return is(attribute, "width") ? &width : nullptr;
-            case 'h': return is(attribute, "height") ? &height : nullptr;
-            case 'g': return is(attribute, "gid") ? &gid : nullptr;
-            case 'c': return is(attribute, "class") ? &className : nullptr;
-            case 'r': return is(attribute, "rotation") ? &rotation : nullptr;
+            case 'x':
+                return attribute[1] ? nullptr : &x;
+            case 'y':
+                return attribute[1] ? nullptr : &y;
+            case 'i':
+                return is(attribute, "id") ? &id : nullptr;
+            case 'n':
+                return is(attribute, "name") ? &name : nullptr;
+            case 'w':
+                return is(attribute, "width") ? &width : nullptr;
+            case 'h':
+                return is(attribute, "height") ? &height : nullptr;
+            case 'g':
+                return is(attribute, "gid") ? &gid : nullptr;
+            case 'c':
+                return is(attribute, "class") ? &className : nullptr;
+            case 'r':
+                return is(attribute, "rotation") ? &rotation : nullptr;
             case 't':
                 if (is(attribute, "type")) return &type;
                 return is(attribute, "template") ? &templateFile : nullptr;
-            default: return nullptr;
+            default:
+                return nullptr;
         }
     }
     // What the object leaves out comes from its template; a gid only with the template's
@@ -240,10 +250,10 @@ bool typedValue(xml_node property, const char* type, const char* text, int depth
 // The <properties> child of `owner`, typed, over what `properties` holds already; multi-line
 // text values live in the element's text, and a name given twice takes the later value. Each
 // property's attributes are read in one pass. False when class properties nest too deep.
+// The properties of a <properties> element (none when `list` is null).
 template <typename Properties>
-bool readPropertiesInto(xml_node owner, Properties& properties, int depth) {
+bool readPropertyList(xml_node list, Properties& properties, int depth) {
     if (depth > kMaxNesting) return false;
-    xml_node list = childNamed(owner, "properties");
     if (!list) return true;
     for (xml_node p = childNamed(list, "property"); p; p = nextNamed(p, "property")) {
         const char *name = "", *type = "", *value = nullptr;
@@ -263,13 +273,23 @@ bool readPropertiesInto(xml_node owner, Properties& properties, int depth) {
     return true;
 }
 
-// The properties of `owner`; logs and gives false for a file whose properties nest too deep.
 template <typename Properties>
-bool readProperties(xml_node owner, Properties& properties, const std::string& path) {
-    if (readPropertiesInto(owner, properties, 0)) return true;
+bool readPropertiesInto(xml_node owner, Properties& properties, int depth) {
+    return readPropertyList(childNamed(owner, "properties"), properties, depth);
+}
+
+// Logs and gives false for a file whose properties nest too deep.
+bool propertiesRead(bool read, const std::string& path) {
+    if (read) return true;
     logError("tile map %s: properties nested deeper than %d levels are not supported", path.c_str(),
              kMaxNesting);
     return false;
+}
+
+// The properties of `owner`; logs and gives false for a file whose properties nest too deep.
+template <typename Properties>
+bool readProperties(xml_node owner, Properties& properties, const std::string& path) {
+    return propertiesRead(readPropertiesInto(owner, properties, 0), path);
 }
 
 // "x,y x,y ..." as points.
@@ -430,23 +450,43 @@ bool readTileset(xml_node element, const std::string& baseDir, const std::string
 }
 
 // The shape child of an object, as the editor writes it; null for a rectangle or a tile.
-xml_node shapeElement(xml_node object, TmxObject::Shape& shape) {
+// Whether an element of that name gives an object its shape, which is then set.
+bool isShape(const char* name, TmxObject::Shape& shape) {
     using Shape = TmxObject::Shape;
     static const std::pair<const char*, Shape> kShapes[] = {{"ellipse", Shape::ELLIPSE},
                                                             {"point", Shape::POINT},
                                                             {"polygon", Shape::POLYGON},
                                                             {"polyline", Shape::POLYLINE},
                                                             {"text", Shape::TEXT}};
-    for (xml_node e = firstElement(object); e; e = nextElement(e.next_sibling())) {
-        const char* name = e.name();
-        for (const auto& [kind, kindShape] : kShapes) {
-            if (*name == *kind && is(name, kind)) {
-                shape = kindShape;
-                return e;
-            }
+    for (const auto& [kind, kindShape] : kShapes) {
+        if (*name == *kind && is(name, kind)) {
+            shape = kindShape;
+            return true;
         }
     }
+    return false;
+}
+
+xml_node shapeElement(xml_node object, TmxObject::Shape& shape) {
+    for (xml_node e = firstElement(object); e; e = nextElement(e.next_sibling())) {
+        if (isShape(e.name(), shape)) return e;
+    }
     return xml_node();
+}
+
+// The shape element and the <properties> element of an object, found in one pass over its
+// children, as `shapeElement` and `childNamed` find them.
+void shapeAndProperties(xml_node object, TmxObject::Shape& shape, xml_node& shaped,
+                        xml_node& list) {
+    for (xml_node c = object.first_child(); c; c = c.next_sibling()) {
+        const char* name = c.name();
+        if (!*name) continue;  // text between the elements
+        if (!list && is(name, "properties")) {
+            list = c;
+        } else if (!shaped && c.type() == pugi::node_element && isShape(name, shape)) {
+            shaped = c;
+        }
+    }
 }
 
 // What a layer, object group or group folder may carry that the map does not keep, by its
@@ -829,7 +869,8 @@ bool TmxReader::readObject(xml_node element, TmxObject& object) {
     const float fileY = number(own.y) - float(_grid.top) * _map._tileSize.height;
     object.y = _mapHeight - fileY - object.height;
 
-    xml_node shaped = shapeElement(element, object.shape);
+    xml_node shaped, list;
+    shapeAndProperties(element, object.shape, shaped, list);
     if (!shaped && base && base->shaped) {
         shaped = base->shaped;
         object.shape = base->shape;
@@ -854,7 +895,7 @@ bool TmxReader::readObject(xml_node element, TmxObject& object) {
     } else if (object.shape == TmxObject::Shape::TEXT) {
         object.text = shaped.child_value();
     }
-    if (!readProperties(element, object.properties, _path)) return false;
+    if (!propertiesRead(readPropertyList(list, object.properties, 0), _path)) return false;
     if (base && !base->properties->empty()) object.templateProperties = base->properties;
     return true;
 }

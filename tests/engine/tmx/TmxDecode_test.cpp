@@ -69,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,:,4,5,6,7,8,9,0,1,2", std::nullopt},
         CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4.5,6,7,8,9,0,1,2", std::nullopt},
         CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,7,8,9,0,1,2,", std::nullopt},
+        // Runs of two-digit numbers, and what breaks them.
+        CsvCase{"10,11,12,99,5,06,123,40", std::vector<uint32_t>{10, 11, 12, 99, 5, 6, 123, 40}},
+        CsvCase{"10,11,1:,12", std::nullopt}, CsvCase{"10,11,,12", std::nullopt},
+        CsvCase{"10,11,12,", std::nullopt},
+        CsvCase{"10,11, 12,13", std::vector<uint32_t>{10, 11, 12, 13}},
         CsvCase{"1,2,3,4,5,6,7,8,9,0,1,2,3,4,5,6,", std::nullopt}));
 
 TEST(CsvGidsHighest, BoundsTheLargestGidWithItsFlipBitsMasked) {
@@ -79,6 +84,7 @@ TEST(CsvGidsHighest, BoundsTheLargestGidWithItsFlipBitsMasked) {
         {"0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", 0, 1},
         {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,1,1", 9, 16},
         {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,20", 20, 21},
+        {"10,47,12,3,11", 47, 48},
         {"2147483669,1", 21, 22},  // gid 21, flipped
     };
     for (const Case& c : cases) {
