@@ -75,20 +75,31 @@ xml_node firstElement(xml_node parent) {
     return nextElement(parent.first_child());
 }
 
-// A whole number of at most seven digits, with an optional minus, filling [begin, end): most
-// numbers of a map (places, sizes, points) are such, and read without the general parser. Seven
-// digits stay below 2^24, so the float holds them exactly.
-bool shortWholeNumber(const char* begin, const char* end, float& value) {
+// A number of at most seven digits, with an optional minus and decimal point, filling
+// [begin, end): most numbers of a map (places, sizes, points, speeds) are such, and read without
+// the general parser. Seven digits stay below 2^24 and their power of ten is a float too, so
+// the one division rounds as the general parser does.
+bool shortNumber(const char* begin, const char* end, float& value) {
+    static const float kPowers[] = {1, 10, 100, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
     const bool negative = begin < end && *begin == '-';
     const char* p = begin + (negative ? 1 : 0);
-    if (p == end || end - p > 7) return false;
     uint32_t whole = 0;
+    int digits = 0, decimals = -1;  // -1: no point yet
     for (; p < end; ++p) {
         const unsigned digit = unsigned(*p - '0');
-        if (digit > 9) return false;
-        whole = whole * 10 + digit;
+        if (digit <= 9) {
+            whole = whole * 10 + digit;
+            ++digits;
+            if (decimals >= 0) ++decimals;
+        } else if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
     }
-    value = negative ? -float(whole) : float(whole);
+    if (digits == 0 || digits > 7 || decimals == 0) return false;
+    value = decimals > 0 ? float(whole) / kPowers[decimals] : float(whole);
+    if (negative) value = -value;
     return true;
 }
 
@@ -96,7 +107,7 @@ bool shortWholeNumber(const char* begin, const char* end, float& value) {
 // these, so no stream or string is built per number.
 float parseFloat(const char* begin, const char* end) {
     float value = 0;
-    if (shortWholeNumber(begin, end, value)) return value;
+    if (shortNumber(begin, end, value)) return value;
     while (begin < end && (*begin == ' ' || *begin == '+')) ++begin;
     if (std::from_chars(begin, end, value).ec != std::errc()) return 0;
     return value;
@@ -106,7 +117,7 @@ float parseFloat(const char* text) {
     const char* end = text;
     while (*end && end - text < 9) ++end;  // a short number is known without a strlen
     float value = 0;
-    if (*end == '\0' && shortWholeNumber(text, end, value)) return value;
+    if (*end == '\0' && shortNumber(text, end, value)) return value;
     return parseFloat(text, end + std::strlen(end));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,6 +47,38 @@ TEST_P(TmxLayerEncoding, ReadsTheSameGidsWithFlipBitsMasked) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, TmxLayerEncoding,
                          ::testing::Values("csv", "base64", "zlib", "gzip", "zstd", "xml"));
+
+// Float properties and object places read as the C library reads them, to the last bit,
+// however short or long the number.
+TEST_F(TmxMapTest, NumbersReadAsTheCLibraryReadsThem) {
+    const std::vector<std::string> texts = {
+        "0",       "7",        "-12",      "1.5",      "0.1",       "-3.25", "1234.567",
+        "9999999", "999999.9", "0.000001", "12345678", "1.2345678", ".5",    "5.",
+        "1e3",     "+2",       "-0.3",     "16777217", "0.3333333", "2.675", "-9999.999"};
+    std::string properties;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        properties += "<property name=\"p" + std::to_string(i) + "\" type=\"float\" value=\"" +
+                      texts[i] + "\"/>";
+    }
+    std::string path = writeMap("numbers.tmx",
+                                "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                                "<properties>" +
+                                    properties +
+                                    "</properties>"
+                                    "<objectgroup name=\"o\"><object x=\"" +
+                                    texts[6] + "\" y=\"0\" width=\"" + texts[4] +
+                                    "\" height=\"0\"/></objectgroup></map>");
+    TmxMap* map = TmxMap::create(path);
+    ASSERT_NE(map, nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(map->getProperty("p" + std::to_string(i)),
+                  Value(std::strtof(texts[i].c_str(), nullptr)))
+            << texts[i];
+    }
+    const TmxObject& object = map->getObjectGroup("o")->getObjects().at(0);
+    EXPECT_EQ(object.x, std::strtof("1234.567", nullptr));
+    EXPECT_EQ(object.width, std::strtof("0.1", nullptr));
+}
 
 TEST_F(TmxMapTest, ReadsSizesAndTypedProperties) {
     TmxMap* map = loadFixture();
