@@ -226,22 +226,6 @@ void loadMap(benchmark::State& state, const std::string& path) {
     }
 }
 
-// The floor: pugixml reading and parsing the same file as the loader has it parse, and nothing
-// else.
-void pugixmlParse(benchmark::State& state, const std::string& path) {
-    for (auto _ : state) {
-        auto document = std::make_unique<pugi::xml_document>();
-        if (!document->load_file(path.c_str())) {
-            state.SkipWithError("the map is not XML");
-            break;
-        }
-        benchmark::DoNotOptimize(document->child("map"));
-        state.PauseTiming();  // as for the load, freeing is no part of it
-        document.reset();
-        state.ResumeTiming();
-    }
-}
-
 // Every element's name and every attribute's name and first value byte, as any reader of the
 // whole document must see them at least once.
 size_t visitAll(pugi::xml_node parent) {
@@ -255,17 +239,22 @@ size_t visitAll(pugi::xml_node parent) {
     return seen;
 }
 
-// What no reader through pugixml's interface can go below: the parse of `pugixmlParse` and one
-// visit of every element and attribute, with no value converted or kept.
-void pugixmlParseAndVisit(benchmark::State& state, const std::string& path) {
+// The floor: pugixml reading and parsing the same file as the loader has it parse, and nothing
+// else. With `visit`, what no reader through pugixml's interface can go below: that parse and
+// one visit of every element and attribute, with no value converted or kept.
+void pugixmlParse(benchmark::State& state, const std::string& path, bool visit) {
     for (auto _ : state) {
         auto document = std::make_unique<pugi::xml_document>();
         if (!document->load_file(path.c_str())) {
             state.SkipWithError("the map is not XML");
             break;
         }
-        benchmark::DoNotOptimize(visitAll(*document));
-        state.PauseTiming();
+        if (visit) {
+            benchmark::DoNotOptimize(visitAll(*document));
+        } else {
+            benchmark::DoNotOptimize(document->child("map"));
+        }
+        state.PauseTiming();  // as for the load, freeing is no part of it
         document.reset();
         state.ResumeTiming();
     }
@@ -290,12 +279,13 @@ void registerPair(const std::string& name, const std::string& path) {
     benchmark::RegisterBenchmark(("BM_TmxLoad/" + name).c_str(), [path](benchmark::State& state) {
         loadMap(state, path);
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_TmxPugixmlParse/" + name).c_str(),
-                                 [path](benchmark::State& state) { pugixmlParse(state, path); })
+    benchmark::RegisterBenchmark(
+        ("BM_TmxPugixmlParse/" + name).c_str(),
+        [path](benchmark::State& state) { pugixmlParse(state, path, false); })
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(
         ("BM_TmxPugixmlVisit/" + name).c_str(),
-        [path](benchmark::State& state) { pugixmlParseAndVisit(state, path); })
+        [path](benchmark::State& state) { pugixmlParse(state, path, true); })
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_TmxRawParse/" + name).c_str(), [path](
                                                                          benchmark::State& state) {
