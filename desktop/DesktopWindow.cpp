@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -232,14 +231,14 @@ void DesktopWindow::present() {
     if (_stats.firstPresent < 0) {
         _stats.firstPresent = total;
     } else {
-        _stats.draws.push_back(drawn);
-        _stats.shows.push_back(total - drawn);
+        _stats.draws.add(drawn);
+        _stats.shows.add(total - drawn);
     }
 }
 
 void DesktopWindow::waitForNextFrame(double interval) {
     uint64_t perSecond = SDL_GetPerformanceFrequency();
-    if (_frameStart != 0) _stats.work.push_back(secondsSince(_frameStart));
+    if (_frameStart != 0) _stats.work.add(secondsSince(_frameStart));
     auto step = uint64_t(interval * double(perSecond));
     uint64_t now = SDL_GetPerformanceCounter();
     if (_nextFrame == 0 || now > _nextFrame + 4 * step) _nextFrame = now;
@@ -250,38 +249,31 @@ void DesktopWindow::waitForNextFrame(double interval) {
         std::this_thread::sleep_for(wait);
     }
     uint64_t start = SDL_GetPerformanceCounter();
-    if (_frameStart != 0)
-        _stats.intervals.push_back(double(start - _frameStart) / double(perSecond));
+    if (_frameStart != 0) _stats.intervals.add(double(start - _frameStart) / double(perSecond));
     _frameStart = start;
 }
 
 namespace {
-double percentileMs(std::vector<double> seconds, double p) {
-    if (seconds.empty()) return 0;
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[size_t(double(seconds.size() - 1) * p + 0.5)] * 1e3;
+double ms(double seconds) {
+    return seconds * 1e3;
 }
 }  // namespace
 
-std::vector<std::string> DesktopWindow::FrameStats::describe(double budget) const {
-    auto over = [budget](const std::vector<double>& seconds) {
-        return size_t(std::count_if(seconds.begin(), seconds.end(),
-                                    [budget](double s) { return s > budget; }));
-    };
+std::vector<std::string> DesktopWindow::FrameStats::describe() const {
     char line[256];
     std::vector<std::string> lines;
     std::snprintf(line, sizeof line,
                   "%zu frames, %zu over %.1f ms apart (%zu took longer than that to make); "
                   "intervals median %.2f ms, 99th percentile %.2f ms, longest %.2f ms",
-                  intervals.size(), over(intervals), budget * 1e3, over(work),
-                  percentileMs(intervals, 0.5), percentileMs(intervals, 0.99),
-                  percentileMs(intervals, 1));
+                  intervals.count(), intervals.overBudget(), ms(budget), work.overBudget(),
+                  ms(intervals.percentile(0.5)), ms(intervals.percentile(0.99)),
+                  ms(intervals.longest()));
     lines.push_back(line);
     std::snprintf(line, sizeof line,
                   "present: first %.2f ms; then drawing median %.2f ms (99th percentile %.2f ms), "
                   "showing median %.2f ms (99th percentile %.2f ms)",
-                  firstPresent * 1e3, percentileMs(draws, 0.5), percentileMs(draws, 0.99),
-                  percentileMs(shows, 0.5), percentileMs(shows, 0.99));
+                  ms(firstPresent), ms(draws.percentile(0.5)), ms(draws.percentile(0.99)),
+                  ms(shows.percentile(0.5)), ms(shows.percentile(0.99)));
     lines.push_back(line);
     return lines;
 }

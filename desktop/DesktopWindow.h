@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "HostScript.h"
 #include "engine/base/Geometry.h"
 
@@ -41,14 +42,21 @@ public:
     // What the frames cost in real time: the time from one frame's start to the next, the time
     // each frame's own work took (input, the game's step, drawing, showing), and the present's
     // two parts: drawing the scene and showing it in the window. The first present stands apart:
-    // it sets up the window's pixels.
+    // it sets up the window's pixels. A frame is late when it comes more than `budget` seconds
+    // after the last one, and too slow when its work takes longer than that. The series keep
+    // fixed memory however long the window stays open.
     struct FrameStats {
-        std::vector<double> intervals, work, draws, shows;  // seconds
-        double firstPresent = -1;                           // seconds; -1 before the first
-        // Two log lines: the frames (how many came more than `budget` seconds apart, how many
-        // took longer than that to make, the intervals' median, 99th percentile and longest),
-        // then the presents.
-        std::vector<std::string> describe(double budget) const;
+        static constexpr double kBudget = 0.0167;  // seconds: a frame at 60 per second
+
+        explicit FrameStats(double budget = kBudget)
+            : budget(budget), intervals(budget), work(budget), draws(budget), shows(budget) {}
+
+        double budget;
+        FrameTimes intervals, work, draws, shows;
+        double firstPresent = -1;  // seconds; -1 before the first
+        // Two log lines: the frames (how many came late, how many were too slow, the intervals'
+        // median, 99th percentile and longest), then the presents.
+        std::vector<std::string> describe() const;
     };
     const FrameStats& frameStats() const { return _stats; }
 

@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
         }
     }
     if (window) {
-        for (const std::string& line : window->frameStats().describe(0.0167))
+        for (const std::string& line : window->frameStats().describe())
             engine::logInfo("window: %s", line.c_str());
     }
     window.reset();

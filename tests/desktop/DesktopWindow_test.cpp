@@ -250,12 +250,12 @@ TEST(WindowInput, MinimisingSendsTheAppToTheBackgroundAndRestoringBringsItBack) 
 
 TEST(WindowFrameStats, CountTheFramesThatCameLateOrTookTooLong) {
     DesktopWindow::FrameStats stats;
-    stats.intervals = {0.0166, 0.0167, 0.0172, 0.0166, 0.0420};
-    stats.work = {0.002, 0.003, 0.002, 0.030, 0.002};
-    stats.draws = {0.001, 0.001, 0.002, 0.001};
-    stats.shows = {0.0005, 0.0005, 0.0005, 0.0005};
+    for (double s : {0.0166, 0.0167, 0.0172, 0.0166, 0.0420}) stats.intervals.add(s);
+    for (double s : {0.002, 0.003, 0.002, 0.030, 0.002}) stats.work.add(s);
+    for (double s : {0.001, 0.001, 0.002, 0.001}) stats.draws.add(s);
+    for (int i = 0; i < 4; ++i) stats.shows.add(0.0005);
     stats.firstPresent = 0.012;
-    std::vector<std::string> lines = stats.describe(0.0167);
+    std::vector<std::string> lines = stats.describe();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0],
               "5 frames, 2 over 16.7 ms apart (1 took longer than that to make); intervals median "
