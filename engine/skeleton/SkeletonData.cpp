@@ -65,6 +65,13 @@ std::string textOr(const Json& object, const char* name, const std::string& fall
     return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : fallback;
 }
 
+// Keys ascending by time, those of equal time in file order.
+template <typename Key>
+void sortByTime(std::vector<Key>& keys) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
 std::map<std::string, SkeletonEvent> readEventDefaults(const Json& root) {
     std::map<std::string, SkeletonEvent> defaults;
     auto events = root.FindMember("events");
@@ -103,9 +110,7 @@ std::vector<SkeletonEvent> readEventKeys(const Json& animation,
         event.stringValue = textOr(key, "string", event.stringValue);
         keys.push_back(std::move(event));
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const SkeletonEvent& a, const SkeletonEvent& b) {
-        return a.time < b.time;
-    });
+    sortByTime(keys);
     return keys;
 }
 
@@ -175,12 +180,6 @@ SkeletonCurve readCurve(const Json& key) {
         curve.cy2 = clampedFloat(c[3].GetDouble());
     }
     return curve;
-}
-
-template <typename Key>
-void sortByTime(std::vector<Key>& keys) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
 std::vector<SkeletonBoneKey> readBoneKeys(const Json& list, SkeletonBoneProperty property) {
