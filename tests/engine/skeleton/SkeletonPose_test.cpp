@@ -29,6 +29,7 @@ const char* const kFigure = R"({
  "animations": {
   "still": {"bones": {"arm": {"translate": [{"time": 0}, {"time": 1}]}}},
   "move": {"bones": {"arm": {"translate": [{"time": 0, "x": 0}, {"time": 1, "x": 20}]}}},
+  "shuffled": {"bones": {"arm": {"translate": [{"time": 1, "x": 20}, {"time": 0, "x": 0}]}}},
   "turn": {"bones": {"arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 90}]}}},
   "grow": {"bones": {"arm": {"scale": [{"time": 0}, {"time": 1, "x": 2, "y": 1}]}}},
   "lean": {"bones": {"arm": {"shear": [{"time": 0}, {"time": 1, "x": 0, "y": 45}]}}},
@@ -120,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Half-way through: 10 to the right, x 60..80.
         BoneCase{"move", 0.5f, {75, 55}, {55, 55}},
+        // The same, from keys the file lists out of time order.
+        BoneCase{"shuffled", 0.5f, {75, 55}, {55, 55}},
         // A quarter turn about the arm at (60, 50): 10 wide, 20 high, x 50..60, y 40..60.
         BoneCase{"turn", 1.0f, {55, 42}, {65, 55}},
         // Twice as wide about the arm: x 40..80.
