@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -55,9 +54,9 @@ protected:
         node->removeFromParentAndCleanup(false);  // free to be drawn again
         return image;
     }
-    // The same drawn as a frame is: over a pending clear to dark blue, on a target that held
-    // magenta before.
-    RefPtr<Image> framed(Node* node) {
+    // The same drawn as a frame is: over a pending clear (to dark blue unless asked), on a
+    // target that held magenta before.
+    RefPtr<Image> framed(Node* node, const Color4F& clear = Color4F(0, 0, 0.5f, 1)) {
         RefPtr<Node> root(Node::create());
         root->addChild(node);
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
@@ -67,7 +66,7 @@ protected:
         cairo_destroy(cr);
         {
             Renderer renderer(surface);
-            renderer.clearLater(Color4F(0, 0, 0.5f, 1));
+            renderer.clearLater(clear);
             renderer.drawTree(root.get());
             renderer.settleClear();
         }
@@ -634,22 +633,10 @@ TEST_F(RendererTest, AFrameClearsWhatItsOpaquePicturesDoNotCover) {
             sprite->setOpacity(uint8_t(c.opacity * 255));
             scene->addChild(sprite);
         }
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 0, 1);  // what the window held before
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        Renderer renderer(surface);
-        renderer.clearLater(Color4F(0, 0, 0, 1));
-        renderer.drawTree(scene.get());
-        renderer.settleClear();
-        cairo_surface_flush(surface);
-        const uint8_t* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
+        RefPtr<Image> frame = framed(scene.get(), Color4F(0, 0, 0, 1));
         auto pixel = [&](int x, int y) {  // y up, as the scene has it
-            uint32_t v;
-            std::memcpy(&v, data + (99 - y) * stride + x * 4, 4);
-            return v & 0xffffff;
+            const Color4B c = pixels::at(frame.get(), x, y);
+            return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
         };
         int magenta = 0;
         for (int y = 0; y < 100; ++y)
@@ -661,6 +648,5 @@ TEST_F(RendererTest, AFrameClearsWhatItsOpaquePicturesDoNotCover) {
         if (c.blue.x >= 0) {
             EXPECT_EQ(pixel(int(c.blue.x), int(c.blue.y)), 0x0000ffu) << c.name;
         }
-        cairo_surface_destroy(surface);
     }
 }
