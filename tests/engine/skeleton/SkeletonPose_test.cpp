@@ -146,6 +146,19 @@ TEST_F(SkeletonPoseTest, AnAttachmentKeyedOffStopsDrawingAndTheFinishedPoseHolds
     EXPECT_PRED1(isRed, pixels::at(drawn().get(), 65, 55));
 }
 
+TEST_F(SkeletonPoseTest, AClearedTrackKeepsThePoseItsEntryLeft) {
+    play("move", 0.5f);  // the arm at +10: x 60..80
+    figure->clearTrack(0);
+    ASSERT_EQ(figure->getCurrent(0), nullptr);
+    RefPtr<Image> image = drawn();
+    EXPECT_PRED1(isRed, pixels::at(image.get(), 75, 55));
+    EXPECT_FALSE(isRed(pixels::at(image.get(), 55, 55)));
+    figure->setBonesToSetupPose();
+    image = drawn();
+    EXPECT_PRED1(isRed, pixels::at(image.get(), 55, 55));
+    EXPECT_FALSE(isRed(pixels::at(image.get(), 75, 55)));
+}
+
 TEST_F(SkeletonPoseTest, AFadedSlotDrawsThinnerAndThenNothing) {
     play("fade", 0.5f);
     Color4B half = pixels::at(drawn().get(), 25, 55);
