@@ -9,11 +9,9 @@ void FrameTimes::add(double seconds) {
     if (_count == 0 || seconds > _longest) _longest = seconds;
     ++_count;
     if (seconds > _budget) ++_overBudget;
+    // A sample beyond the last bin is only counted: a percentile that lands there is the longest.
     double scaled = std::max(seconds, 0.0) * kBinsPerSecond;
-    if (scaled < double(kBins) - 0.5)
-        ++_bins[size_t(std::lround(scaled))];
-    else
-        ++_beyond;
+    if (scaled < double(kBins) - 0.5) ++_bins[size_t(std::lround(scaled))];
 }
 
 double FrameTimes::percentile(double p) const {

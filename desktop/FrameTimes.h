@@ -4,8 +4,8 @@
 #include <vector>
 
 // A series of frame times in seconds kept in fixed memory however long the window stays open:
-// a histogram of 10-microsecond bins up to 100 ms, a count of the samples beyond it, the exact
-// longest sample and exact counts of all samples and of those over the budget.
+// a histogram of 10-microsecond bins up to 100 ms, the exact longest sample and exact counts of
+// all samples and of those over the budget.
 class FrameTimes {
 public:
     static constexpr double kBinsPerSecond = 1e5;  // bins of 10 microseconds
@@ -28,7 +28,6 @@ public:
 private:
     double _budget;
     std::vector<uint64_t> _bins;
-    uint64_t _beyond = 0;  // samples longer than the last bin
     size_t _count = 0, _overBudget = 0;
     double _longest = 0;
 };

@@ -293,7 +293,12 @@ void HttpListener::dispatch(Connection& connection) {
             if (!connection.peerClosed) return arm(connection, false);
             return close(connection.fd);
     }
-    // Answered for the last time.
+    closeAfterAnswer(connection);
+}
+
+// Answered for the last time: closed at once if the client is done, else shut for writing and
+// drained until the client closes or `kDrainTime` passes.
+void HttpListener::closeAfterAnswer(Connection& connection) {
     if (connection.peerClosed) return close(connection.fd);
     shutdown(connection.fd, SHUT_WR);
     connection.draining = true;
@@ -312,15 +317,7 @@ void HttpListener::takeBackServed() {
     for (Connection* connection : served) {
         connection->busy = false;
         if (!connection->keep) {
-            if (connection->peerClosed) {
-                close(connection->fd);
-                continue;
-            }
-            shutdown(connection->fd, SHUT_WR);
-            connection->draining = true;
-            connection->received.clear();
-            connection->deadline = now + kDrainTime;
-            arm(*connection, false);
+            closeAfterAnswer(*connection);
             continue;
         }
         connection->deadline =

@@ -69,6 +69,7 @@ private:
     void accept();
     void receive(Connection& connection);
     void dispatch(Connection& connection);
+    void closeAfterAnswer(Connection& connection);
     void takeBackServed();
     void sweep(Clock::time_point now);
     void arm(Connection& connection, bool add);

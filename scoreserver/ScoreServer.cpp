@@ -392,7 +392,6 @@ void ScoreServer::route() {
 
 void ScoreServer::member(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
-        checkKey(request, _options.apiKey);
         Query query = readQuery(request);
         if (query.type == "get" && request.method != "POST") {
             noFilters(query);
@@ -418,7 +417,6 @@ void ScoreServer::member(const httplib::Request& request, httplib::Response& res
 
 void ScoreServer::complete(const httplib::Request& request, httplib::Response& response) {
     guarded(response, [&] {
-        checkKey(request, _options.apiKey);
         Query query = readQuery(request);
         if (query.type == "get" && request.method != "POST") {
             if (query.ids.empty()) refuse("no \"fbid\"");

@@ -12,6 +12,8 @@ import os
 import struct
 import zlib
 
+import ui_kit
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources")
 TILE = 32
 
@@ -369,19 +371,6 @@ HERO = rig(
             events=[(0.2, "win"), (0.6, "music")]),
     })
 
-# A 5 x 7 block letter per character the signs use ("#" filled).
-GLYPHS = {
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
-    "Y": ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
-    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
-    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "!": ["..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."],
-}
-
-
 def lettering(word, cell, w, h):
     """inside(x, y) of `word` in block letters of `cell` pixels, centred in w x h."""
     cols = len(word) * 6 - 1
@@ -391,7 +380,7 @@ def lettering(word, cell, w, h):
         cx, cy = (x - x0) // cell, (y - y0) // cell
         if cx < 0 or cy < 0 or cy >= 7 or cx >= cols or cx % 6 == 5:
             return False
-        return GLYPHS[word[cx // 6]][cy][cx % 6] == "#"
+        return ui_kit.BLOCK_LETTERS[word[cx // 6]][cy][cx % 6] == "#"
     return inside
 
 
@@ -1107,7 +1096,6 @@ def text(name, value, x, y, size=32):
 
 
 def write_layouts():
-    import ui_kit
     for name, (w, h, c) in {"score_bar": (300, 20, (90, 200, 90)), "avatar": (48, 48, (120, 120, 250))}.items():
         write_png("ui/%s.png" % name, w, h, solid(c))
     # The pause button shows its two bars; the pad's round buttons their arrows and marks; the

@@ -336,35 +336,22 @@ def write_layouts():
 # --- the calendar's bitmap font -----------------------------------------------------------------
 
 DIGITS_FONT = "ui/daily_digits.fnt"
-# 5 x 7 cells of the characters the calendar writes, a row of five bits per line.
-GLYPH_ROWS = {
-    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
-    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
-    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
-    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
-    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
-    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
-    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
-    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
-    "x": ["00000", "00000", "10001", "01010", "00100", "01010", "10001"],
-    " ": ["00000"] * 7,
-}
-CELL = 4  # pixels per bit
+# The characters the calendar writes, in block letters.
+DIGIT_CHARS = "0123456789x "
+CELL = 4  # pixels a side of a letter's dot
 
 
 def write_digits_font():
     """The calendar's amounts ("x 20"): a bitmap font of dark brown digits, its text form and
     its page picture."""
-    chars = sorted(GLYPH_ROWS)
+    chars = sorted(DIGIT_CHARS)
     gw, gh = 5 * CELL + 2, 7 * CELL + 4
     width = gw * len(chars)
 
     def pixel(x, y):
         ch = chars[x // gw]
         cx, cy = (x % gw) - 1, y - 2
-        if 0 <= cx < 5 * CELL and 0 <= cy < 7 * CELL and GLYPH_ROWS[ch][cy // CELL][cx // CELL] == "1":
+        if 0 <= cx < 5 * CELL and 0 <= cy < 7 * CELL and ui_kit.BLOCK_LETTERS[ch][cy // CELL][cx // CELL] == "#":
             return ui_kit.INK
         return None
     write_png("ui/daily_digits.png", width, gh, pixel)

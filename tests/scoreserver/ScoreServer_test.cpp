@@ -357,6 +357,10 @@ TEST_F(ScoreServerTest, RefusalsCarryTheirText) {
          "/getapi/complete/?api_key=nope&type=append&fbid=1", over, form, 403, "wrong api key"},
         {"a key that is a broken escape", "GET", "/getapi/complete/?type=get&fbid=1&api_key=%4", "",
          "", 403, "wrong api key"},
+        {"a member read with a wrong key", "GET", "/getapi/member/?api_key=nope&type=get&fbid=1",
+         "", "", 403, "wrong api key"},
+        {"a member write without a key", "POST", "/getapi/member?type=update&fbid=1", "name=a",
+         form, 403, "no api key"},
     };
     for (const Case& c : cases) {
         auto res = c.method == "GET" ? client->Get(c.target.c_str())

@@ -2,6 +2,9 @@
 
 #include "Classes/social/SocialTest.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/ImageView.h"
 #include "front/LayerLevelInfo.h"
 #include "front/LoadingLayer.h"
 #include "services/UserData.h"
@@ -38,6 +41,17 @@ TEST(AvatarSource, UpToTenCharactersNamesASpriteFrameLongerAFile) {
     EXPECT_TRUE(isSpriteFrameAvatar("av1234.png"));  // ten characters
     EXPECT_FALSE(isSpriteFrameAvatar("av12345.png"));
     EXPECT_FALSE(isSpriteFrameAvatar("/data/pictures/501.png"));
+}
+
+// A popup's layout may come back from the factory's park after a scene change emptied the frame
+// cache: the placeholder picture still shows.
+TEST_F(ChallengePopup, APlaceholderAvatarShowsAfterTheFrameCacheWasEmptied) {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    engine::ui::ImageView* image = engine::ui::ImageView::create();
+    engine::LogCapture log;
+    showAvatar(image, "av5.png");
+    EXPECT_NE(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("av5.png"), nullptr);
+    EXPECT_FALSE(log.contains("no sprite frame")) << log.text();
 }
 
 TEST_F(ChallengePopup, RankThreeSteppingUpToTheMaximumBet) {
