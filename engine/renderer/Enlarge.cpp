@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/Processor.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define PC_ENLARGE_AVX2 1
@@ -118,11 +120,6 @@ __attribute__((target("avx2"))) int downAvx2(const uint32_t* a, const uint32_t* 
     }
     return x;
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 void across(const uint32_t* row, const Tap* taps, uint32_t* out, int count, bool fast) {
@@ -182,7 +179,7 @@ bool enlarge(const PixelRows& from, const PixelRows& to, double step, double off
 bool enlargeBilinear(const PixelRows& from, const PixelRows& to, double step, double offsetX,
                      double offsetY) {
 #ifdef PC_ENLARGE_AVX2
-    return enlarge(from, to, step, offsetX, offsetY, hasAvx2());
+    return enlarge(from, to, step, offsetX, offsetY, processorHasAvx2());
 #else
     return enlarge(from, to, step, offsetX, offsetY, false);
 #endif
@@ -190,7 +187,7 @@ bool enlargeBilinear(const PixelRows& from, const PixelRows& to, double step, do
 
 bool enlargesWithVectors() {
 #ifdef PC_ENLARGE_AVX2
-    return hasAvx2();
+    return processorHasAvx2();
 #else
     return false;
 #endif

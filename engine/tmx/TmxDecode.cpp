@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/base/Processor.h"
+
 namespace engine {
 
 namespace {
@@ -216,11 +218,6 @@ __attribute__((target("avx2"))) const char* sixteenSingleDigits(const char* p, c
         digitBits, _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1)));
     return p;
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 #endif
 
@@ -238,7 +235,7 @@ bool parseCsvGids(std::string_view text, std::vector<uint32_t>& out, uint32_t& h
 #ifdef __SSE2__
     __m128i digitVector = _mm_setzero_si128();
 #ifdef PC_CSV_AVX2
-    const bool avx2 = hasAvx2();
+    const bool avx2 = processorHasAvx2();
 #endif
 #endif
     while (p < end && isBlank(*p)) ++p;
